@@ -1,9 +1,9 @@
-#include "TAccounting.h"
+#include "accounting/TAccounting.h"
 
 #include <cstdio>
 
-#include "CheckedInt.h"
-#include "Convert.h"
+#include "platform/CheckedInt.h"
+#include "platform/Convert.h"
 
 namespace {
 
@@ -49,73 +49,88 @@ void TAccounting::PrepareState()
 
 void TAccounting::Timer1Timer()
 {
+  CheckPlan();
+  const double Figure = ShowThroughput();
+  const bool LinkUp = TestLink();
+  if (LinkUp)
+    CountConnectedSecond();
+  else
+    EndConnection();
+  ShowTimes();
+  // The throughput texts keep the last connected figure; the gauge falls to 0.
+  ShowGauges(LinkUp ? Figure : 0);
+}
+
+void TAccounting::CheckPlan()
+{
   TForm1Display& Form1 = FDisplay.Form1;
-  TGaugeState& BigGauge = FDisplay.Form3.Gauge1;
-
-  // Plan check, on the hours the previous tick left.
-  if (FState.PlanHours != 0) {
-    if (FState.TotalH < FState.PlanHours) {
-      Form1.Shape2.Visible = false;
-    } else {
-      FBeep.Beep();
-      Form1.Shape2.Visible = !Form1.Shape2.Visible;
-      Form1.Label1.Caption = PlanWarning;
-    }
-  }
-
-  // Throughput of the last second, from the grid as the previous tick left it.
-  double Figure = 0;
-  const TStringGrid& Grid = FMonitor.sgmib;
-  for (int Row = 1; Row < Grid.RowCount(); ++Row) {
-    const std::string& In = Grid.Cell(3, Row);
-    const std::string& Out = Grid.Cell(6, Row);
-    if (!In.empty() && !Out.empty()) {
-      Figure += StrToInt(In);
-      Figure += StrToInt(Out);
-    }
-  }
-  FDisplay.Form2.Label1.Caption = FigureText(Figure);
-  Form1.Label2.Caption = FDisplay.Form2.Label1.Caption;
-
-  const bool LinkUp = FMonitor.TestInternetLink() && FMonitor.WanPresent;
-  if (LinkUp) {
-    FMonitor.CaptureMIBData(false);
-    Form1.Raccrocher1.Enabled = true;
-    Form1.Dcrocher1.Enabled = false;
-    Form1.Gauge1.ForeColor = clYellow;
-    Form1.Gauge1.BackColor = clRed;
-    if (FState.PreviousLinkState == LinkDisconnected) {
-      FState.PreviousLinkState = LinkConnected;
-      FState.SessionSeconds = CheckedAdd(FState.SessionSeconds, 10);
-    }
-    Form1.Color = clRed;
-    Form1.Shape1.BrushColor = clRed;
-    Form1.TrayIcon = FState.IconFrame;
-    FState.IconFrame = FState.IconFrame >= 2 ? 0 : FState.IconFrame + 1;
-    FState.SessionSeconds = CheckedAdd(FState.SessionSeconds, 1);
-    FState.TotalS = CheckedAdd(FState.TotalS, 1);
-    if (FState.TotalS == 60) {
-      FState.TotalM = CheckedAdd(FState.TotalM, 1);
-      FState.TotalS = 0;
-    }
-    if (FState.TotalM == 60) {
-      FState.TotalH = CheckedAdd(FState.TotalH, 1);
-      FState.TotalM = 0;
-    }
+  if (FState.PlanHours == 0)
+    return;
+  if (FState.TotalH < FState.PlanHours) {
+    Form1.Shape2.Visible = false;
   } else {
-    FMonitor.CaptureMIBData(true);
-    Figure = 0;
-    Form1.Dcrocher1.Enabled = true;
-    Form1.Raccrocher1.Enabled = false;
-    Form1.Gauge1.ForeColor = clLime;
-    Form1.Gauge1.BackColor = clGreen;
-    Form1.Shape1.BrushColor = clGreen;
-    Form1.Color = clGreen;
-    Form1.TrayIcon = ApplicationIcon;
-    if (FState.PreviousLinkState == LinkConnected)
-      FoldIn();
+    FBeep.Beep();
+    Form1.Shape2.Visible = !Form1.Shape2.Visible;
+    Form1.Label1.Caption = PlanWarning;
   }
+}
 
+double TAccounting::ShowThroughput()
+{
+  const double Figure = SumThroughput(FMonitor.sgmib);
+  FDisplay.Form2.Label1.Caption = FigureText(Figure);
+  FDisplay.Form1.Label2.Caption = FDisplay.Form2.Label1.Caption;
+  return Figure;
+}
+
+bool TAccounting::TestLink() { return FMonitor.TestInternetLink().LinkUp(); }
+
+void TAccounting::CountConnectedSecond()
+{
+  TForm1Display& Form1 = FDisplay.Form1;
+  FMonitor.CaptureMIBData(false);
+  Form1.Raccrocher1.Enabled = true;
+  Form1.Dcrocher1.Enabled = false;
+  Form1.Gauge1.ForeColor = clYellow;
+  Form1.Gauge1.BackColor = clRed;
+  if (FState.PreviousLinkState == LinkDisconnected) {
+    FState.PreviousLinkState = LinkConnected;
+    FState.SessionSeconds = CheckedAdd(FState.SessionSeconds, 10);
+  }
+  Form1.Color = clRed;
+  Form1.Shape1.BrushColor = clRed;
+  Form1.TrayIcon = FState.IconFrame;
+  FState.IconFrame = FState.IconFrame >= 2 ? 0 : FState.IconFrame + 1;
+  FState.SessionSeconds = CheckedAdd(FState.SessionSeconds, 1);
+  FState.TotalS = CheckedAdd(FState.TotalS, 1);
+  if (FState.TotalS == 60) {
+    FState.TotalM = CheckedAdd(FState.TotalM, 1);
+    FState.TotalS = 0;
+  }
+  if (FState.TotalM == 60) {
+    FState.TotalH = CheckedAdd(FState.TotalH, 1);
+    FState.TotalM = 0;
+  }
+}
+
+void TAccounting::EndConnection()
+{
+  TForm1Display& Form1 = FDisplay.Form1;
+  FMonitor.CaptureMIBData(true);
+  Form1.Dcrocher1.Enabled = true;
+  Form1.Raccrocher1.Enabled = false;
+  Form1.Gauge1.ForeColor = clLime;
+  Form1.Gauge1.BackColor = clGreen;
+  Form1.Shape1.BrushColor = clGreen;
+  Form1.Color = clGreen;
+  Form1.TrayIcon = ApplicationIcon;
+  if (FState.PreviousLinkState == LinkConnected)
+    FoldIn();
+}
+
+void TAccounting::ShowTimes()
+{
+  TForm1Display& Form1 = FDisplay.Form1;
   const TTimeSplit Session = SplitSeconds(FState.SessionSeconds);
   FState.SessionH = Session.H;
   FState.SessionM = Session.M;
@@ -130,7 +145,12 @@ void TAccounting::Timer1Timer()
     Form1.Label1.Caption = Trim(TotalText(FState));
   if (Form1.Color == clGreen)
     Form1.Label8.Caption = LinkDisconnected;
+}
 
+void TAccounting::ShowGauges(double Figure)
+{
+  TForm1Display& Form1 = FDisplay.Form1;
+  TGaugeState& BigGauge = FDisplay.Form3.Gauge1;
   const bool Red = Form1.Shape1.BrushColor == clRed;
   if (Red)
     BigGauge.ForeColor = clRed;

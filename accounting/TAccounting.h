@@ -1,13 +1,13 @@
 #pragma once
-#include "TAppPort.h"
-#include "TBeep.h"
-#include "TClock.h"
-#include "TCounterState.h"
-#include "TCounterStore.h"
-#include "TDialler.h"
-#include "TDialogs.h"
-#include "TDisplay.h"
-#include "TNetMonitor.h"
+#include "accounting/TAppPort.h"
+#include "platform/TBeep.h"
+#include "platform/TClock.h"
+#include "accounting/TCounterState.h"
+#include "accounting/TCounterStore.h"
+#include "accounting/TDialler.h"
+#include "platform/TDialogs.h"
+#include "accounting/TDisplay.h"
+#include "netmon/TNetMonitor.h"
 
 // The connection accounting: the one-second tick, the counter reload and the
 // user's commands, over the accounting state and the display records.
@@ -40,6 +40,22 @@ public:
   void Raccrocher1Click();
   // "Quitter".
   void Quitter1Click();
+
+  // The tick's steps, in their order.
+  // Beep and blink the overrun marker once the plan's hours are used up.
+  void CheckPlan();
+  // Sum the grid's per-second columns as the previous tick left them and show the figure.
+  double ShowThroughput();
+  // Answer whether the link counts as up: connected, with a WAN adapter in the grid.
+  bool TestLink();
+  // Link up: update the statistics, open the session with its dead time, count one second.
+  void CountConnectedSecond();
+  // Link down: rebuild the grid and fold a finished session into the counter file.
+  void EndConnection();
+  // Write the cumulative and session times into the banner's texts.
+  void ShowTimes();
+  // Colour the gauges and fill the enlarged one to Figure (0 while the link is down).
+  void ShowGauges(double Figure);
 
 private:
   // Add the session's seconds to the counter file and show the new total.

@@ -1,3 +1,3 @@
-#include "TCounterState.h"
+#include "accounting/TCounterState.h"
 
 TCounterState CounterState;

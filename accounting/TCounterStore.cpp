@@ -1,7 +1,7 @@
-#include "TCounterStore.h"
+#include "accounting/TCounterStore.h"
 
-#include "CheckedInt.h"
-#include "TTextFile.h"
+#include "platform/CheckedInt.h"
+#include "platform/TTextFile.h"
 
 bool CounterFileExists() { return FileExists(CounterFileName); }
 

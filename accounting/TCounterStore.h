@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "TClock.h"
+#include "platform/TClock.h"
 
 // Name of the counter file, in the current directory.
 inline constexpr const char* CounterFileName = "decompte_internet.log";

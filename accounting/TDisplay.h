@@ -50,14 +50,23 @@ struct TGaugeState {
 
 // The banner window's elements that the accounting writes.
 struct TForm1Display {
+  // The window colour: clRed after a tick that found the link up, clGreen after one that found it down.
   int32_t Color = clNone;
+  // The cumulative time and the counting start ("5h3m12s, depuis ..."), or the plan warning.
   TLabelState Label1{"?"};
+  // The throughput of the last second, in bytes, beside the small gauge.
   TLabelState Label2{"0"};
+  // The session's time while connected, "Déconnecté" while not.
   TLabelState Label8{"Déconnecté"};
+  // The link lamp: red while connected, green while not.
   TShapeState Shape1{clGreen, true};
+  // The yellow overrun marker that blinks once the plan is used up.
   TShapeState Shape2{clYellow, false};
+  // The small activity gauge: yellow on red while connected, green on green while not.
   TGaugeState Gauge1{0, 10, 0, clNone, clGreen};
+  // The menu's "Décrocher" entry, enabled while the link is down.
   TMenuItemState Dcrocher1;
+  // The menu's "Raccrocher" entry, enabled while the link is up.
   TMenuItemState Raccrocher1;
   // Frame of the connected animation shown as the window and tray icon, or ApplicationIcon.
   int32_t TrayIcon = ApplicationIcon;
@@ -65,12 +74,15 @@ struct TForm1Display {
 
 // The connection-state window's labels.
 struct TForm2Display {
+  // The throughput of the last second, above the grid.
   TLabelState Label1{"Indicateur"};
+  // The reset day and the start month, for example "5/3".
   TLabelState Label2{"Label2"};
 };
 
 // The enlarged gauge window.
 struct TForm3Display {
+  // The tall throughput bar, out of the largest figure seen this run.
   TGaugeState Gauge1{0, 100, 0, clYellow, clBlue};
 };
 

@@ -2,7 +2,8 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "TAccountingRig.h"
+#include "tests/doubles/TAccountingRig.h"
+#include "tests/doubles/TScratchDirectory.h"
 
 namespace {
 
@@ -30,26 +31,6 @@ struct TBench : TAccountingRig {
   }
 };
 
-// A fresh directory on disk as the current directory, removed at the end.
-class TScratchDirectory {
-public:
-  TScratchDirectory()
-  {
-    char Template[] = "/tmp/tavrelo-bench-XXXXXX";
-    FPath = ::mkdtemp(Template);
-    FOld = std::filesystem::current_path();
-    std::filesystem::current_path(FPath);
-  }
-  ~TScratchDirectory()
-  {
-    std::filesystem::current_path(FOld);
-    std::filesystem::remove_all(FPath);
-  }
-
-private:
-  std::filesystem::path FPath;
-  std::filesystem::path FOld;
-};
 
 void BM_TickConnected(benchmark::State& Run)
 {
@@ -78,7 +59,7 @@ BENCHMARK(BM_TickDisconnected)->Arg(1)->Arg(16)->Arg(256);
 // One disconnected tick that folds a session into a real counter file, synced to disk.
 void BM_TickWithFoldIn(benchmark::State& Run)
 {
-  TScratchDirectory Scratch;
+  const TScratchDirectory Scratch("bench", true);
   TBench Bench(16);
   Bench.Accounting.FormClick();
   for (auto _ : Run) {

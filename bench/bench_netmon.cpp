@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "TFakeIpHelper.h"
-#include "TLinuxConnectedState.h"
-#include "TLinuxIpHelper.h"
-#include "TNetMonitor.h"
+#include "tests/doubles/TFakeIpHelper.h"
+#include "netmon/linux/TLinuxConnectedState.h"
+#include "netmon/linux/TLinuxIpHelper.h"
+#include "netmon/TNetMonitor.h"
 
 namespace {
 

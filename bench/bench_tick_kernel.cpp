@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include "TAccounting.h"
-#include "TFakePorts.h"
-#include "TLinuxConnectedState.h"
-#include "TLinuxIpHelper.h"
+#include "accounting/TAccounting.h"
+#include "tests/doubles/TFakePorts.h"
+#include "netmon/linux/TLinuxConnectedState.h"
+#include "netmon/linux/TLinuxIpHelper.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <functional>
 #include <string>
 
-#include "TAccounting.h"
-#include "TErrorBoundary.h"
-#include "TTrayShell.h"
+#include "accounting/TAccounting.h"
+#include "desktop/TErrorBoundary.h"
+#include "desktop/tray/TTrayShell.h"
 
 // What the windows are built over: the core objects and the ports, made before any window.
 struct TDesktopServices {

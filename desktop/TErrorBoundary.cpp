@@ -1,4 +1,4 @@
-#include "TErrorBoundary.h"
+#include "desktop/TErrorBoundary.h"
 
 #include <QMessageBox>
 #include <QString>

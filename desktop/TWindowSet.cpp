@@ -1,16 +1,16 @@
-#include "TWindowSet.h"
+#include "desktop/TWindowSet.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
 
-#include "TResources.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
-#include "VerAbout.h"
+#include "resources/TResources.h"
+#include "desktop/windows/BannerWindow.h"
+#include "desktop/windows/ConnectionStateWindow.h"
+#include "desktop/windows/GaugeWindow.h"
+#include "desktop/windows/HelpWindow.h"
+#include "desktop/windows/AboutBox.h"
 
 namespace {
 

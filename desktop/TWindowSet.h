@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "PiconeBarreTache.h"
-#include "TDesktopServices.h"
+#include "desktop/tray/TrayIcon.h"
+#include "desktop/TDesktopServices.h"
 
 class TForm1;
 class TForm2;

@@ -4,19 +4,19 @@
 #include <exception>
 #include <memory>
 
-#include "TAccounting.h"
-#include "TDisplay.h"
-#include "TErrorBoundary.h"
-#include "TLinuxConnectedState.h"
-#include "TLinuxDialler.h"
-#include "TLinuxIpHelper.h"
-#include "TNetMonitor.h"
-#include "TQtAppPort.h"
-#include "TQtBeep.h"
-#include "TQtDialogs.h"
-#include "TQtTrayShell.h"
-#include "TTerminationWatcher.h"
-#include "TWindowSet.h"
+#include "accounting/TAccounting.h"
+#include "accounting/TDisplay.h"
+#include "desktop/TErrorBoundary.h"
+#include "netmon/linux/TLinuxConnectedState.h"
+#include "accounting/linux/TLinuxDialler.h"
+#include "netmon/linux/TLinuxIpHelper.h"
+#include "netmon/TNetMonitor.h"
+#include "desktop/qt/TQtAppPort.h"
+#include "desktop/qt/TQtBeep.h"
+#include "desktop/qt/TQtDialogs.h"
+#include "desktop/qt/TQtTrayShell.h"
+#include "desktop/qt/TTerminationWatcher.h"
+#include "desktop/TWindowSet.h"
 
 int main(int argc, char** argv)
 {

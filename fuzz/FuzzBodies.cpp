@@ -1,4 +1,4 @@
-#include "FuzzBodies.h"
+#include "fuzz/FuzzBodies.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,11 +7,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Convert.h"
-#include "TError.h"
-#include "TNetMonitor.h"
-#include "TRegion.h"
-#include "TTextFile.h"
+#include "platform/Convert.h"
+#include "platform/TError.h"
+#include "netmon/TNetMonitor.h"
+#include "platform/TRegion.h"
+#include "platform/TTextFile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "FuzzBodies.h"
+#include "fuzz/FuzzBodies.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {

@@ -1,4 +1,4 @@
-#include "IPHelper.h"
+#include "netmon/IPHelper.h"
 
 #include <cstdio>
 #include <cstring>

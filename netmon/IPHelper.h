@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "IPHLPAPI.h"
+#include "netmon/IPHLPAPI.h"
 
 // A snapshot of the interface table, in the service's order.
 using TMIBIfArray = std::vector<MIB_IFROW>;

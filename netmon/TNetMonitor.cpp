@@ -1,9 +1,9 @@
-#include "TNetMonitor.h"
+#include "netmon/TNetMonitor.h"
 
 #include <algorithm>
 
-#include "Convert.h"
-#include "Cp1252.h"
+#include "platform/Convert.h"
+#include "platform/Cp1252.h"
 
 void WriteGridHeaders(TStringGrid& Grid)
 {
@@ -121,12 +121,27 @@ std::string TNetMonitor::GetIPFromIFIndex(uint32_t IfIndex)
   return "!not_found!";
 }
 
-bool TNetMonitor::TestInternetLink()
+TLinkTest TNetMonitor::TestInternetLink()
 {
-  const bool Connected = FConnectedState.InternetGetConnectedState();
-  WanPresent = false;
+  TLinkTest Found;
+  Found.Connected = FConnectedState.InternetGetConnectedState();
   for (int Row = 1; Row < sgmib.RowCount(); ++Row)
     if (NamesWanAdapter(sgmib.Cell(0, Row)))
-      WanPresent = true;
-  return Connected;
+      Found.WanPresent = true;
+  WanPresent = Found.WanPresent;
+  return Found;
+}
+
+double SumThroughput(const TStringGrid& Grid)
+{
+  double Figure = 0;
+  for (int Row = 1; Row < Grid.RowCount(); ++Row) {
+    const std::string& In = Grid.Cell(3, Row);
+    const std::string& Out = Grid.Cell(6, Row);
+    if (!In.empty() && !Out.empty()) {
+      Figure += StrToInt(In);
+      Figure += StrToInt(Out);
+    }
+  }
+  return Figure;
 }

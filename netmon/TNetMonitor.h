@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "IPHelper.h"
-#include "TStringGrid.h"
+#include "netmon/IPHelper.h"
+#include "netmon/TStringGrid.h"
 
 // Statistics of one interface since the last rebuild.
 struct TStatRec {
@@ -36,6 +36,20 @@ bool NamesWanAdapter(const std::string& Text);
 // went back (wrapped or reset), capped at 2147483647.
 uint32_t RateBetween(uint32_t Last, uint32_t Now);
 
+// What one link test found.
+struct TLinkTest {
+  // The connected-state query's answer.
+  bool Connected = false;
+  // Whether some adapter text of the grid names a WAN adapter.
+  bool WanPresent = false;
+  // Answer whether the link counts as up: connected over a WAN adapter.
+  bool LinkUp() const { return Connected && WanPresent; }
+};
+
+// Sum the per-second columns 3 and 6 of the grid's rows that hold both, as the
+// throughput of the last second; raises TConvertError on a cell that is no number.
+double SumThroughput(const TStringGrid& Grid);
+
 // The per-interface statistics held in the connection-state grid, and the
 // link test that reads it.
 class TNetMonitor {
@@ -52,8 +66,8 @@ public:
   void Data2Grid(const TMIBIfArray& Rows);
   // Answer the address text of the interface with index IfIndex, or "!not_found!".
   std::string GetIPFromIFIndex(uint32_t IfIndex);
-  // Ask the connected-state query and set WanPresent from the grid's adapter texts.
-  bool TestInternetLink();
+  // Ask the connected-state query and look for a WAN adapter in the grid; set WanPresent from it.
+  TLinkTest TestInternetLink();
 
   TStringGrid sgmib{GridColumns, 5};
   TStatArr IfStats;

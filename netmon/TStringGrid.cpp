@@ -1,4 +1,4 @@
-#include "TStringGrid.h"
+#include "netmon/TStringGrid.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "TError.h"
+#include "platform/TError.h"
 
 // Add two 32-bit integers; raise TIntOverflowError when the sum leaves the range.
 inline int32_t CheckedAdd(int32_t A, int32_t B)

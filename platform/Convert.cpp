@@ -1,6 +1,6 @@
-#include "Convert.h"
+#include "platform/Convert.h"
 
-#include "TError.h"
+#include "platform/TError.h"
 
 bool TryStrToInt(const std::string& Text, int32_t& Value)
 {

@@ -1,4 +1,4 @@
-#include "TError.h"
+#include "platform/TError.h"
 
 #include <cerrno>
 

@@ -1,9 +1,9 @@
-#include "TRegion.h"
+#include "platform/TRegion.h"
 
 #include <cstring>
 #include <string>
 
-#include "TError.h"
+#include "platform/TError.h"
 
 namespace {
 

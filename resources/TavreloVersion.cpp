@@ -1,6 +1,6 @@
 // The program's version information, kept in an ELF section of its own so
 // that the about box can read it back from the executable file.
-#include "TVersionInfo.h"
+#include "platform/TVersionInfo.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 # Write OUTPUT, a C++ source holding the files of INPUTS (a ;-list of paths)
 # as byte arrays, with the table FindResource searches.
 #   cmake -DOUTPUT=<file.cpp> -DINPUTS=<a;b;c> -P embed.cmake
-set(body "// Generated from the files in resources/; do not edit.\n#include \"TResources.h\"\n\nnamespace {\n")
+set(body "// Generated from the files in resources/; do not edit.\n#include \"resources/TResources.h\"\n\nnamespace {\n")
 set(table "")
 set(index 0)
 foreach(input IN LISTS INPUTS)

@@ -3,14 +3,16 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
-#include "Convert.h"
-#include "TAccounting.h"
-#include "TError.h"
-#include "TTextFile.h"
-#include "TAccountingRig.h"
+#include "platform/Convert.h"
+#include "accounting/TAccounting.h"
+#include "platform/TError.h"
+#include "platform/TTextFile.h"
+#include "tests/doubles/TAccountingRig.h"
+#include "tests/doubles/TScratchDirectory.h"
 
 // An accounting over fakes, in a fresh temporary directory that is the
 // current directory for the length of the test.
@@ -18,20 +20,15 @@ class TAccountingFixture : public ::testing::Test, public TAccountingRig {
 protected:
   void SetUp() override
   {
-    char Template[] = "/tmp/tavrelo-acct-XXXXXX";
-    ASSERT_NE(::mkdtemp(Template), nullptr);
-    Dir = Template;
-    OldDir = std::filesystem::current_path();
-    std::filesystem::current_path(Dir);
+    Scratch.emplace("acct", true);
+    Dir = Scratch->Path().string();
     IpHelper.IfRows = {MakeIfRow(1, "lo"), MakeIfRow(2, "WAN Miniport (PPP)")};
     Monitor.CaptureMIBData(true);
     Accounting.PrepareState();
   }
   void TearDown() override
   {
-    std::filesystem::current_path(OldDir);
-    std::error_code Ignored;
-    std::filesystem::remove_all(Dir, Ignored);
+    Scratch.reset();
   }
 
   // Run Count ticks with the link up or down.
@@ -89,7 +86,7 @@ protected:
   }
 
   std::string Dir;
-  std::filesystem::path OldDir;
+  std::optional<TScratchDirectory> Scratch;
 };
 
 // Text of the conversion error for Text.

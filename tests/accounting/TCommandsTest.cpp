@@ -1,6 +1,6 @@
 #include <optional>
 
-#include "TAccountingFixture.h"
+#include "tests/accounting/TAccountingFixture.h"
 
 namespace {
 

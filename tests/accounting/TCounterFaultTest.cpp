@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include "TAccountingFixture.h"
+#include "tests/accounting/TAccountingFixture.h"
 
 namespace {
 

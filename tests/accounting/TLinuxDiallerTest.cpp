@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include "TFakePorts.h"
-#include "TLinuxDialler.h"
+#include "tests/doubles/TFakePorts.h"
+#include "accounting/linux/TLinuxDialler.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <random>
 #include <sys/stat.h>
 
-#include "TAccountingFixture.h"
+#include "tests/accounting/TAccountingFixture.h"
 
 namespace {
 

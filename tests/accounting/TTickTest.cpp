@@ -1,4 +1,4 @@
-#include "TAccountingFixture.h"
+#include "tests/accounting/TAccountingFixture.h"
 
 namespace {
 
@@ -8,7 +8,19 @@ const std::string Start = "01/02/2026 10:00:00";
 
 TEST_F(TTickTest, ConnectionOfNTicksFoldsInNPlusDeadTime)
 {
-  for (const int n : {1, 2, 75, 3600}) {
+  // n link-up ticks; the banner's total while connected (100 + n) and after the fold-in (110 + n).
+  const struct {
+    int n;
+    const char* Shown;
+    const char* Folded;
+  } Cases[] = {
+      {1, "0h1m41s", "0h1m51s"},
+      {2, "0h1m42s", "0h1m52s"},
+      {75, "0h2m55s", "0h3m5s"},
+      {3600, "1h1m40s", "1h1m50s"},
+  };
+  for (const auto& Case : Cases) {
+    const int n = Case.n;
     SCOPED_TRACE(n);
     PutCounter(Start, "100", "0");
     State = TCounterState{};
@@ -20,17 +32,13 @@ TEST_F(TTickTest, ConnectionOfNTicksFoldsInNPlusDeadTime)
     Tick(true, n - 1);
     EXPECT_EQ(State.SessionSeconds, n + 10);
     EXPECT_EQ(State.PreviousLinkState, LinkConnected);
-    const TTimeSplit Shown = SplitSeconds(100 + n);
-    EXPECT_EQ(Display.Form1.Label1.Caption, IntToStr(Shown.H) + "h" + IntToStr(Shown.M) + "m" + IntToStr(Shown.S) +
-                                                "s, depuis " + Start);
+    EXPECT_EQ(Display.Form1.Label1.Caption, std::string(Case.Shown) + ", depuis " + Start);
     EXPECT_EQ(Get(CounterFileName), Start + "\r\n100\r\n0\r\n") << "nothing is written while connected";
 
     Tick(false);
     const std::string Folded = Start + "\r\n" + IntToStr(110 + n) + "\r\n0\r\n";
     EXPECT_EQ(Get(CounterFileName), Folded);
-    const TTimeSplit Total = SplitSeconds(110 + n);
-    EXPECT_EQ(Display.Form1.Label1.Caption, IntToStr(Total.H) + "h" + IntToStr(Total.M) + "m" + IntToStr(Total.S) +
-                                                "s, depuis " + Start);
+    EXPECT_EQ(Display.Form1.Label1.Caption, std::string(Case.Folded) + ", depuis " + Start);
     EXPECT_EQ(Display.Form1.Label8.Caption, "Déconnecté");
     EXPECT_EQ(State.SessionSeconds, 0);
     EXPECT_EQ(State.PreviousLinkState, LinkDisconnected);

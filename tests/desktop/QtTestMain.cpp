@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 
-#include "TTerminationWatcher.h"
+#include "desktop/qt/TTerminationWatcher.h"
 
 namespace {
 

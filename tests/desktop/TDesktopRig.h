@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "TAccounting.h"
-#include "TDesktopServices.h"
-#include "TErrorBoundary.h"
-#include "TFakeIpHelper.h"
-#include "TFakePorts.h"
-#include "TQtAppPort.h"
-#include "TTrayShell.h"
-#include "TWindowSet.h"
+#include "accounting/TAccounting.h"
+#include "desktop/TDesktopServices.h"
+#include "desktop/TErrorBoundary.h"
+#include "tests/doubles/TFakeIpHelper.h"
+#include "tests/doubles/TFakePorts.h"
+#include "desktop/qt/TQtAppPort.h"
+#include "desktop/tray/TTrayShell.h"
+#include "desktop/TWindowSet.h"
 
 // Tray shell that records every call.
 class TRecordingTrayShell : public TTrayShell {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "TError.h"
-#include "TErrorBoundary.h"
-#include "TDesktopRig.h"
+#include "platform/TError.h"
+#include "desktop/TErrorBoundary.h"
+#include "tests/desktop/TDesktopRig.h"
 
 namespace {
 

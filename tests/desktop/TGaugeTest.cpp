@@ -1,7 +1,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include "TGauge.h"
+#include "desktop/widgets/TGauge.h"
 
 namespace {
 

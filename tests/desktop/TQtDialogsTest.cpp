@@ -9,8 +9,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "TErrorBoundary.h"
-#include "TQtDialogs.h"
+#include "desktop/TErrorBoundary.h"
+#include "desktop/qt/TQtDialogs.h"
 
 namespace {
 

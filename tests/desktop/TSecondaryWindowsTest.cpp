@@ -7,13 +7,13 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "TDesktopRig.h"
-#include "TGauge.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
-#include "VerAbout.h"
+#include "tests/desktop/TDesktopRig.h"
+#include "desktop/widgets/TGauge.h"
+#include "desktop/windows/BannerWindow.h"
+#include "desktop/windows/ConnectionStateWindow.h"
+#include "desktop/windows/GaugeWindow.h"
+#include "desktop/windows/HelpWindow.h"
+#include "desktop/windows/AboutBox.h"
 
 namespace {
 

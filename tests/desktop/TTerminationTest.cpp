@@ -4,9 +4,9 @@
 #include <csignal>
 #include <gtest/gtest.h>
 
-#include "TDesktopRig.h"
-#include "TTerminationWatcher.h"
-#include "Unit1.h"
+#include "tests/desktop/TDesktopRig.h"
+#include "desktop/qt/TTerminationWatcher.h"
+#include "desktop/windows/BannerWindow.h"
 
 namespace {
 

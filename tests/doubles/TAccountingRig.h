@@ -1,7 +1,7 @@
 #pragma once
-#include "TAccounting.h"
-#include "TFakeIpHelper.h"
-#include "TFakePorts.h"
+#include "accounting/TAccounting.h"
+#include "tests/doubles/TFakeIpHelper.h"
+#include "tests/doubles/TFakePorts.h"
 
 // A whole accounting over fake services: the tests, the benchmarks and the
 // proof drivers build on it and fill the fake tables they need.

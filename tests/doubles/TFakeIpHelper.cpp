@@ -1,4 +1,4 @@
-#include "TFakeIpHelper.h"
+#include "tests/doubles/TFakeIpHelper.h"
 
 #include <arpa/inet.h>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "IPHLPAPI.h"
+#include "netmon/IPHLPAPI.h"
 
 // Build an interface row with the given index, description, physical address and counters.
 MIB_IFROW MakeIfRow(uint32_t Index, const std::string& Descr, const std::vector<uint8_t>& Mac = {},

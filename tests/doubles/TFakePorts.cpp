@@ -1,4 +1,4 @@
-#include "TFakePorts.h"
+#include "tests/doubles/TFakePorts.h"
 
 TDialogAnswer TFakeDialogs::Next()
 {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "TAppPort.h"
-#include "TBeep.h"
-#include "TClock.h"
-#include "TCommandRunner.h"
-#include "TDialler.h"
-#include "TDialogs.h"
+#include "accounting/TAppPort.h"
+#include "platform/TBeep.h"
+#include "platform/TClock.h"
+#include "accounting/linux/TCommandRunner.h"
+#include "accounting/TDialler.h"
+#include "platform/TDialogs.h"
 
 // Clock answering Time, which the test moves by hand.
 class TFakeClock : public TClock {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <functional>
 
-#include "IPHelper.h"
-#include "TFakeIpHelper.h"
-#include "TNetMonitor.h"
+#include "netmon/IPHelper.h"
+#include "tests/doubles/TFakeIpHelper.h"
+#include "netmon/TNetMonitor.h"
 
 namespace {
 

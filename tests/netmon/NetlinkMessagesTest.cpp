@@ -9,7 +9,7 @@
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
 
-#include "NetlinkMessages.h"
+#include "netmon/linux/NetlinkMessages.h"
 
 namespace {
 

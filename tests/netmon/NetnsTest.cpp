@@ -14,10 +14,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "IPHelper.h"
-#include "TLinuxConnectedState.h"
-#include "TLinuxIpHelper.h"
-#include "TNetMonitor.h"
+#include "netmon/IPHelper.h"
+#include "netmon/linux/TLinuxConnectedState.h"
+#include "netmon/linux/TLinuxIpHelper.h"
+#include "netmon/TNetMonitor.h"
+#include "tests/doubles/TScratchDirectory.h"
 
 namespace {
 
@@ -30,9 +31,8 @@ using TObservations = std::map<std::string, std::string>;
 // made in the namespace vanishes with the child.
 TObservations ObserveInNetns(const std::function<void(const std::string& Sysfs, TObservations&)>& Body)
 {
-  char Dir[] = "/tmp/tavrelo-netns-XXXXXX";
-  if (::mkdtemp(Dir) == nullptr)
-    return {{"skip", std::string("no temporary directory: ") + std::strerror(errno)}};
+  const TScratchDirectory Scratch("netns");
+  const std::string Dir = Scratch.Path().string();
   int Pipe[2];
   if (::pipe(Pipe) != 0)
     return {{"skip", "no pipe"}};
@@ -43,11 +43,11 @@ TObservations ObserveInNetns(const std::function<void(const std::string& Sysfs, 
     if (::unshare(CLONE_NEWNET | CLONE_NEWNS) != 0)
       Seen["skip"] = std::string("network namespaces are not allowed here: ") + std::strerror(errno);
     else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-             ::mount("sysfs", Dir, "sysfs", 0, nullptr) != 0)
+             ::mount("sysfs", Dir.c_str(), "sysfs", 0, nullptr) != 0)
       Seen["skip"] = std::string("sysfs cannot be mounted in the namespace: ") + std::strerror(errno);
     else {
       try {
-        Body(std::string(Dir) + "/class/net", Seen);
+        Body(Dir + "/class/net", Seen);
       } catch (const std::exception& Error) {
         Seen["error"] = Error.what();
       }
@@ -71,7 +71,6 @@ TObservations ObserveInNetns(const std::function<void(const std::string& Sysfs, 
   ::close(Pipe[0]);
   int Status = 0;
   ::waitpid(Child, &Status, 0);
-  ::rmdir(Dir);
   TObservations Seen;
   if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
     Seen["error"] = "the namespace child died";
@@ -127,7 +126,7 @@ TEST(NetnsTest, VethNamedWan0CountsAsWanAndDefaultRoutesFlipTheConnectedState)
     Seen["connected at first"] = Flag(State.InternetGetConnectedState());
     Monitor.CaptureMIBData(true);
     Seen["wan0 shown"] = Flag(GridRowOf(Monitor, "Ethernet wan0") > 0);
-    Seen["answer without a route"] = Flag(Monitor.TestInternetLink());
+    Seen["answer without a route"] = Flag(Monitor.TestInternetLink().Connected);
     Seen["WAN without a route"] = Flag(Monitor.WanPresent);
 
     RunIp("link set wanpeer0 up");
@@ -136,7 +135,7 @@ TEST(NetnsTest, VethNamedWan0CountsAsWanAndDefaultRoutesFlipTheConnectedState)
     Seen["route added"] = Flag(RunIp("route add default via 192.0.2.1 dev wan0"));
     Seen["connected with the route"] = Flag(State.InternetGetConnectedState());
     Monitor.CaptureMIBData(true);
-    Seen["answer with the route"] = Flag(Monitor.TestInternetLink());
+    Seen["answer with the route"] = Flag(Monitor.TestInternetLink().Connected);
     Seen["WAN with the route"] = Flag(Monitor.WanPresent);
     const uint32_t Wan0 = ::if_nametoindex("wan0");
     Seen["wan0 address"] = Monitor.GetIPFromIFIndex(Wan0);

@@ -4,7 +4,8 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "TLinuxConnectedState.h"
+#include "netmon/linux/TLinuxConnectedState.h"
+#include "tests/doubles/TScratchDirectory.h"
 
 namespace {
 
@@ -72,8 +73,8 @@ TEST(TLinuxConnectedStateTest, FindsTheIpv6DefaultRoute)
 
 TEST(TLinuxConnectedStateTest, EitherFileMayHoldTheDefault)
 {
-  const fs::path Dir = fs::temp_directory_path() / ("tavrelo-routes-" + std::to_string(::getpid()));
-  fs::create_directories(Dir);
+  const TScratchDirectory Scratch("routes");
+  const fs::path& Dir = Scratch.Path();
   const std::string V4 = Dir / "route";
   const std::string V6 = Dir / "ipv6_route";
   const std::string Missing = Dir / "missing";
@@ -100,7 +101,6 @@ TEST(TLinuxConnectedStateTest, EitherFileMayHoldTheDefault)
   }
   TLinuxConnectedState Nothing(Missing, Missing);
   EXPECT_FALSE(Nothing.InternetGetConnectedState());
-  fs::remove_all(Dir);
 }
 
 } // namespace

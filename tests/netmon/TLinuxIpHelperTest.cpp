@@ -13,10 +13,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "IPHelper.h"
-#include "TFakeIpHelper.h"
-#include "TLinuxIpHelper.h"
-#include "TNetMonitor.h"
+#include "netmon/IPHelper.h"
+#include "tests/doubles/TFakeIpHelper.h"
+#include "netmon/linux/TLinuxIpHelper.h"
+#include "netmon/TNetMonitor.h"
+#include "tests/doubles/TScratchDirectory.h"
 
 namespace {
 
@@ -185,9 +186,8 @@ TEST(TLinuxIpHelperTest, AddressRowsAndTheirOrder)
 
 // A sysfs interface directory tree under a fresh temporary root.
 struct TSysfsFixture {
-  fs::path Root = fs::temp_directory_path() / ("tavrelo-sysfs-" + std::to_string(::getpid()));
-  TSysfsFixture() { fs::create_directories(Root); }
-  ~TSysfsFixture() { fs::remove_all(Root); }
+  TScratchDirectory Scratch{"sysfs"};
+  fs::path Root = Scratch.Path();
   // Write File of interface Name with Text.
   void Write(const std::string& Name, const std::string& File, const std::string& Text) const
   {

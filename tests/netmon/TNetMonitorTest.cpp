@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "TFakeIpHelper.h"
-#include "TNetMonitor.h"
+#include "tests/doubles/TFakeIpHelper.h"
+#include "netmon/TNetMonitor.h"
 
 namespace {
 
@@ -253,7 +253,7 @@ TEST_F(TNetMonitorTest, LinkTestScansAdapterTextsForTheThreeForms)
       TNetMonitor Monitor(Fake, State);
       Monitor.WanPresent = !Case.Wan;
       Monitor.CaptureMIBData(true);
-      EXPECT_EQ(Monitor.TestInternetLink(), Answer);
+      EXPECT_EQ(Monitor.TestInternetLink().Connected, Answer);
       EXPECT_EQ(Monitor.WanPresent, Case.Wan);
       EXPECT_EQ(State.Calls, 1);
     }
@@ -264,7 +264,7 @@ TEST_F(TNetMonitorTest, LinkTestBeforeAnyRebuildFindsNoWan)
 {
   Connected.Connected = true;
   Monitor.WanPresent = true;
-  EXPECT_TRUE(Monitor.TestInternetLink());
+  EXPECT_TRUE(Monitor.TestInternetLink().Connected);
   EXPECT_FALSE(Monitor.WanPresent);
 }
 

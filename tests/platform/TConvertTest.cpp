@@ -1,10 +1,10 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 
-#include "CheckedInt.h"
-#include "Convert.h"
-#include "Cp1252.h"
-#include "TError.h"
+#include "platform/CheckedInt.h"
+#include "platform/Convert.h"
+#include "platform/Cp1252.h"
+#include "platform/TError.h"
 
 TEST(StrToInt, ConvertsOrRaisesWithTheText)
 {

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <vector>
 
-#include "TError.h"
-#include "TRegion.h"
+#include "platform/TError.h"
+#include "platform/TRegion.h"
 
 namespace {
 

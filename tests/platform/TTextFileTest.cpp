@@ -2,12 +2,14 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "TError.h"
-#include "TTextFile.h"
+#include "platform/TError.h"
+#include "platform/TTextFile.h"
+#include "tests/doubles/TScratchDirectory.h"
 
 namespace fs = std::filesystem;
 
@@ -17,16 +19,10 @@ class TTextFileTest : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    Dir = fs::temp_directory_path() / ("tavrelo-text-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
+    Scratch.emplace("text");
+    Dir = Scratch->Path();
   }
-  void TearDown() override
-  {
-    fs::permissions(Dir, fs::perms::owner_all);
-    fs::remove_all(Dir);
-  }
+  void TearDown() override { Scratch.reset(); }
   std::string Path(const std::string& Name) const { return (Dir / Name).string(); }
   void Put(const std::string& Name, const std::string& Bytes) const
   {
@@ -37,6 +33,7 @@ protected:
     std::ifstream In(Path(Name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(In), {});
   }
+  std::optional<TScratchDirectory> Scratch;
   fs::path Dir;
 };
 

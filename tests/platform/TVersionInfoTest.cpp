@@ -5,7 +5,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "TVersionInfo.h"
+#include "platform/TVersionInfo.h"
 
 namespace {
 

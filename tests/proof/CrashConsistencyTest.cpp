@@ -5,7 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "TProofRig.h"
+#include "tests/proof/TProofRig.h"
 
 namespace fs = std::filesystem;
 

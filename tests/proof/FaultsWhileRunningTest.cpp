@@ -3,8 +3,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "TError.h"
-#include "TProofRig.h"
+#include "platform/TError.h"
+#include "tests/proof/TProofRig.h"
 
 namespace fs = std::filesystem;
 

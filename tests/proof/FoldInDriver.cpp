@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "TProofRig.h"
+#include "tests/proof/TProofRig.h"
 
 int main(int argc, char** argv)
 {

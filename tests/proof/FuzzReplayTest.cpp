@@ -4,7 +4,7 @@
 #include <iterator>
 #include <vector>
 
-#include "FuzzBodies.h"
+#include "fuzz/FuzzBodies.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 #include <random>
 #include <unistd.h>
 
-#include "TProofRig.h"
+#include "tests/proof/TProofRig.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "TProofRig.h"
+#include "tests/proof/TProofRig.h"
 
 #include <fstream>
 #include <iterator>
@@ -20,25 +20,6 @@ void TProofRig::Tick(bool LinkUp)
   Connected.Connected = LinkUp;
   IpHelper.IfRows[1].dwInOctets += LinkUp ? 1500 : 0;
   Accounting.Timer1Timer();
-}
-
-TScratchDirectory::TScratchDirectory(const std::string& Name, bool Enter)
-    : FPath(std::filesystem::temp_directory_path() / ("tavrelo-" + Name + "-" + std::to_string(::getpid())))
-{
-  std::filesystem::remove_all(FPath);
-  std::filesystem::create_directories(FPath);
-  if (Enter) {
-    FOld = std::filesystem::current_path();
-    std::filesystem::current_path(FPath);
-  }
-}
-
-TScratchDirectory::~TScratchDirectory()
-{
-  std::error_code Ignored;
-  if (!FOld.empty())
-    std::filesystem::current_path(FOld, Ignored);
-  std::filesystem::remove_all(FPath, Ignored);
 }
 
 std::string ReadCounterBytes(const std::filesystem::path& Dir)

@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "TAccountingRig.h"
+#include "tests/doubles/TAccountingRig.h"
+#include "tests/doubles/TScratchDirectory.h"
 
 // An accounting over fake services with one WAN interface whose link the
 // caller switches, working on the files of the current directory.
@@ -12,24 +13,6 @@ struct TProofRig : TAccountingRig {
   TProofRig();
   // Run one tick with the link up or down.
   void Tick(bool LinkUp);
-};
-
-// A fresh directory under the temporary folder, removed with everything in it
-// at the end; when Enter, it is the current directory meanwhile.
-class TScratchDirectory {
-public:
-  // Make /tmp/tavrelo-Name-pid, and enter it when Enter.
-  TScratchDirectory(const std::string& Name, bool Enter);
-  // Leave the directory when entered, then remove it.
-  ~TScratchDirectory();
-  TScratchDirectory(const TScratchDirectory&) = delete;
-  TScratchDirectory& operator=(const TScratchDirectory&) = delete;
-  // Answer the directory's path.
-  const std::filesystem::path& Path() const { return FPath; }
-
-private:
-  std::filesystem::path FPath;
-  std::filesystem::path FOld;
 };
 
 // Answer the bytes of the counter file in Dir, or an empty text when it

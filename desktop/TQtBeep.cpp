@@ -1,8 +1,0 @@
-#include "TQtBeep.h"
-
-#include <QApplication>
-
-void TQtBeep::Beep()
-{
-  QApplication::beep();
-}

@@ -1,0 +1,24 @@
+#include "desktop/qt/TQtAppPort.h"
+
+#include <QCoreApplication>
+
+#include "desktop/windows/BannerWindow.h"
+#include "desktop/windows/HelpWindow.h"
+#include "desktop/windows/WindowHelpers.h"
+
+void TQtAppPort::ShowHelpWindow()
+{
+  ShowInFront(Form4);
+}
+
+void TQtAppPort::ShowBanner()
+{
+  if (Form1 != nullptr)
+    Form1->setVisible(true);
+}
+
+void TQtAppPort::Terminate()
+{
+  // exit rather than quit: quit asks every window to close, and the banner refuses.
+  QCoreApplication::exit(0);
+}

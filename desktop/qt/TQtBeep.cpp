@@ -1,0 +1,8 @@
+#include "desktop/qt/TQtBeep.h"
+
+#include <QApplication>
+
+void TQtBeep::Beep()
+{
+  QApplication::beep();
+}

@@ -1,0 +1,9 @@
+#pragma once
+#include "platform/TBeep.h"
+
+// The beep port as the window system's bell.
+class TQtBeep : public TBeep {
+public:
+  // Ring the bell.
+  void Beep() override;
+};
