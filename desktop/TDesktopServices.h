@@ -18,4 +18,6 @@ struct TDesktopServices {
   std::string ExePath = "/proc/self/exe";
   // Width of the primary screen in pixels; empty asks the screen.
   std::function<int()> ScreenWidth;
+  // Whether a tray host is there to bring a hidden banner back; empty answers yes.
+  std::function<bool()> TrayHostPresent;
 };

@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <exception>
 
+#include "desktop/windows/WindowHelpers.h"
+
 void TQtErrorBox::ShowError(const std::string& Text)
 {
   QMessageBox Box(QMessageBox::Critical, QStringLiteral("Tavrelo"), QString::fromStdString(Text));
   Box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  PrepareModalBox(Box);
   Box.exec();
 }
 

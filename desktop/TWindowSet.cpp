@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QTimer>
+#include <cstdio>
 
 #include "resources/TResources.h"
 #include "desktop/windows/BannerWindow.h"
@@ -11,6 +13,7 @@
 #include "desktop/windows/GaugeWindow.h"
 #include "desktop/windows/HelpWindow.h"
 #include "desktop/windows/AboutBox.h"
+#include "desktop/qt/TX11Desktop.h"
 
 namespace {
 
@@ -40,8 +43,16 @@ TWindowSet::TWindowSet(TDesktopServices& Services) : FServices(Services)
       FTrayApplication.OnActivate(nullptr);
   });
   Services.Boundary.SetRender([this] { RenderAll(); });
+  FDesktop = std::make_unique<TX11Desktop>();
+  // Off X11 the banner is not shown, and the tray goes through other channels than the X selection.
+  if (!Services.TrayHostPresent && TX11Desktop::OnX11())
+    Services.TrayHostPresent = [Desktop = FDesktop.get()] { return Desktop->TrayHost(); };
+  if (TX11Desktop::OnX11() && !FDesktop->TrayHost())
+    std::fprintf(stderr, "tavrelo: aucune zone de notification sur ce bureau : l'icône n'apparaîtra que lorsqu'il y "
+                         "en aura une, et le bandeau ne peut pas être masqué.\n");
 
   FVerAboutBox = std::make_unique<TVerAboutBox>(Services.ExePath);
+  TX11Desktop::SkipTaskbar(FVerAboutBox.get());
   FSteps.push_back("VerAboutBox");
   FVerAboutBox->show();
   // Let the window system map the splash, then paint it at once: no loop runs until start-up ends.
@@ -50,19 +61,41 @@ TWindowSet::TWindowSet(TDesktopServices& Services) : FServices(Services)
   FSteps.push_back("VerAboutBox shown");
 
   FForm2 = std::make_unique<TForm2>(Services);
+  TX11Desktop::SkipTaskbar(FForm2.get());
   FSteps.push_back("Form2");
   FForm4 = std::make_unique<TForm4>();
+  TX11Desktop::SkipTaskbar(FForm4.get());
+  FForm4->installEventFilter(this);
   FSteps.push_back("Form4");
   QCoreApplication::setApplicationName(QStringLiteral("Tavrelo"));
   FSteps.push_back("Title");
 
   FForm1 = std::make_unique<TForm1>(Services, FTrayApplication);
   FSteps.push_back("Form1");
-  FForm1->show();
+  // A Wayland client cannot place its own window: there the banner stays hidden.
+  if (QGuiApplication::platformName() != QLatin1String("wayland"))
+    FForm1->show();
   FTrayApplication.MainForm = FForm1.get();
+  connect(FDesktop.get(), &TX11Desktop::TrayHostChanged, FForm1.get(), &TForm1::TrayHostChanged);
   FForm3 = std::make_unique<TForm3>(Services);
+  TX11Desktop::SkipTaskbar(FForm3.get());
   FSteps.push_back("Form3");
   RenderAll();
+}
+
+bool TWindowSet::eventFilter(QObject* Watched, QEvent* Event)
+{
+  // The window manager raises the help window when it maps it and again when it activates it.
+  const bool Raised = Event->type() == QEvent::Show || Event->type() == QEvent::WindowActivate;
+  if (Watched == FForm4.get() && Raised && FVerAboutBox != nullptr &&
+      FVerAboutBox->isVisible() && TX11Desktop::OnX11() && !TX11Desktop::SelectionOwned("_NET_WM_CM_S")) {
+    // Without a compositor the help window is opaque from its first frame: the splash goes above it.
+    QTimer::singleShot(0, FVerAboutBox.get(), [Splash = FVerAboutBox.get()] {
+      if (Splash->isVisible())
+        Splash->raise();
+    });
+  }
+  return QObject::eventFilter(Watched, Event);
 }
 
 TWindowSet::~TWindowSet()

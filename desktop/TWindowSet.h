@@ -7,6 +7,7 @@
 #include "desktop/tray/TrayIcon.h"
 #include "desktop/TDesktopServices.h"
 
+class TX11Desktop;
 class TForm1;
 class TForm2;
 class TForm3;
@@ -32,7 +33,12 @@ public:
   // Answer the application as the tray icon sees it.
   TTrayApplication& TrayApplication() { return FTrayApplication; }
 
+protected:
+  // Keep the splash above the help window while no compositor can fade the help window in.
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
+  std::unique_ptr<TX11Desktop> FDesktop;
   TDesktopServices& FServices;
   TTrayApplication FTrayApplication;
   std::vector<std::string> FSteps;

@@ -16,12 +16,14 @@
 #include "desktop/qt/TQtDialogs.h"
 #include "desktop/qt/TQtTrayShell.h"
 #include "desktop/qt/TTerminationWatcher.h"
+#include "desktop/qt/TX11Desktop.h"
 #include "desktop/TWindowSet.h"
 
 int main(int argc, char** argv)
 {
   // Before any thread exists, so that every thread leaves the signals to the watcher.
   TTerminationWatcher::BlockTerminationSignals();
+  TX11Desktop::ChooseQtPlatform();
   QApplication App(argc, argv);
   App.setQuitOnLastWindowClosed(false);
 
@@ -39,7 +41,7 @@ int main(int argc, char** argv)
   TAccounting Accounting(CounterState, Display, Monitor, Clock, Dialogs, Beep, Dialler, AppPort);
   TTerminationWatcher Watcher([&] { FoldInAndEnd(Boundary, Accounting, AppPort); });
   TQtTrayShell Shell;
-  TDesktopServices Services{Display, Monitor, Accounting, Dialogs, Boundary, Shell, "/proc/self/exe", {}};
+  TDesktopServices Services{Display, Monitor, Accounting, Dialogs, Boundary, Shell, "/proc/self/exe", {}, {}};
 
   std::unique_ptr<TWindowSet> Windows;
   try {

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "desktop/TErrorBoundary.h"
+#include "desktop/windows/WindowHelpers.h"
 
 void TQtDialogs::StopIfEnding() const
 {
@@ -22,6 +23,7 @@ void TQtDialogs::ShowMessage(const std::string& Text)
   Lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   QMessageBox Box(QMessageBox::NoIcon, QStringLiteral("Tavrelo"), Lines);
   Box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  PrepareModalBox(Box);
   Box.exec();
   StopIfEnding();
 }
@@ -33,6 +35,7 @@ bool TQtDialogs::Confirm(const std::string& Text)
   QPushButton* Non = Box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
   Box.setDefaultButton(Oui);
   Box.setEscapeButton(Non);
+  PrepareModalBox(Box);
   Box.exec();
   StopIfEnding();
   return Box.clickedButton() == Oui;
@@ -56,6 +59,7 @@ bool TQtDialogs::InputQuery(const std::string& Caption, const std::string& Promp
   QObject::connect(Buttons, &QDialogButtonBox::accepted, &Box, &QDialog::accept);
   QObject::connect(Buttons, &QDialogButtonBox::rejected, &Box, &QDialog::reject);
   Layout->addWidget(Buttons);
+  PrepareModalBox(Box);
   const bool Accepted = Box.exec() == QDialog::Accepted;
   StopIfEnding();
   if (Accepted)

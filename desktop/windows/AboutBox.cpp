@@ -56,7 +56,7 @@ QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Caption, int
 } // namespace
 
 TVerAboutBox::TVerAboutBox(std::string ExePath)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), FExePath(std::move(ExePath))
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), FExePath(std::move(ExePath))
 {
   VerAboutBox = this;
   setObjectName(QStringLiteral("VerAboutBox"));

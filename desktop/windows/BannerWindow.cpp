@@ -1,6 +1,7 @@
 #include "desktop/windows/BannerWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -67,7 +68,9 @@ QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Caption, QRect 
 } // namespace
 
 TForm1::TForm1(TDesktopServices& Services, TTrayApplication& Application)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), FServices(Services),
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::X11BypassWindowManagerHint),
+      FServices(Services),
       FApplication(Application)
 {
   Form1 = this;
@@ -189,10 +192,11 @@ void TForm1::BuildMenu()
   Fixerleforfait1 = Command(PopupMenu1, "Fixerleforfait1", "Fixer le forfait", &TAccounting::Fixerleforfait1Click);
   Rduite1 = PopupMenu1->addAction(QStringLiteral("Masquer"));
   Rduite1->setObjectName(QStringLiteral("Rduite1"));
-  Rduite1->setCheckable(true);
+  SetRduite1Mark(false);
   // The menu toggles a checkable item by itself; undo that and apply the item's own rule.
   connect(Rduite1, &QAction::triggered, this, [this](bool Checked) {
-    Rduite1->setChecked(!Checked);
+    if (Rduite1->isCheckable())
+      Rduite1->setChecked(!Checked);
     Rduite1Click();
   });
   Aproposde1 = Add(PopupMenu1, "Aproposde1", "A propos de ...", &TForm1::Aproposde1Click);
@@ -243,6 +247,10 @@ void TForm1::Timer2Timer()
     if (ScreenWidth() - Label1->width() < Left)
       Left = 0;
     move(Left, y());
+    // Nothing restacks a window the window manager does not manage: keep it above the others,
+    // but below an open popup menu.
+    if (isVisible() && QApplication::activePopupWidget() == nullptr)
+      raise();
     PiconeBarreTache1->SetGrandeIconeVisible(false);
   });
 }
@@ -276,15 +284,30 @@ void TForm1::CoolForm1MouseMove()
   SetTop(-HandleTop);
 }
 
+void TForm1::SetRduite1Mark(bool Checked)
+{
+  // A checkable item draws an empty box while unchecked: only the checked item is checkable.
+  Rduite1->setCheckable(Checked);
+  Rduite1->setChecked(Checked);
+}
+
 void TForm1::Rduite1Click()
 {
   if (Rduite1->isChecked()) {
-    Rduite1->setChecked(false);
+    SetRduite1Mark(false);
     setVisible(true);
+  } else if (FServices.TrayHostPresent && !FServices.TrayHostPresent()) {
+    Guard([this] { FServices.Dialogs.ShowMessage(NoTrayHostText); });
   } else {
-    Rduite1->setChecked(true);
+    SetRduite1Mark(true);
     setVisible(false);
   }
+}
+
+void TForm1::TrayHostChanged(bool Present)
+{
+  if (!Present && !isVisible())
+    setVisible(true);
 }
 
 void TForm1::FormClose(void*, TCloseAction& Action)

@@ -19,10 +19,14 @@ class TShape;
 
 // Distance by which the banner tucks itself away: the Top of the handle origine.
 inline constexpr int HandleTop = 48;
+// Refusal of "Masquer" when nothing could show the banner again.
+inline constexpr const char* NoTrayHostText =
+    "Le bandeau ne peut pas être masqué : aucune zone de notification n'est présente sur ce bureau pour le "
+    "faire réapparaître.";
 // Height of the banner window.
 inline constexpr int BannerHeight = 740;
 // Tooltip of the notification-area icon.
-inline constexpr const char* TrayHint = "Tavrelo - compteur de temps de connexion";
+inline constexpr const char* TrayHint = "Tavrelo - (c) 2003-2026 les auteurs de Tavrelo";
 
 // The main banner window: a skinned, borderless, stay-on-top window tucked
 // into the top edge of the screen, drifting to the right, with the popup
@@ -51,8 +55,11 @@ public:
   void origineMouseDown(bool Ctrl);
   // Tuck the banner away (pointer over the bare skin).
   void CoolForm1MouseMove();
-  // "Masquer": hide the banner and set the mark, or remove the mark and show it.
+  // "Masquer": hide the banner and set the mark, or remove the mark and show it; with no
+  // tray host to bring it back, hiding is refused with a message.
   void Rduite1Click();
+  // Show the banner again when the tray host that could bring it back went away.
+  void TrayHostChanged(bool Present);
   // Refuse every close request.
   void FormClose(void* Sender, TCloseAction& Action);
   // Set the window state back to normal.
@@ -145,6 +152,8 @@ private:
   bool BarOnScreen() const;
   // Show the activity gauge's record when it changed and the bar is on a screen.
   void RenderGauge();
+  // Show or hide the check mark of "Masquer"; unchecked, the item shows no box.
+  void SetRduite1Mark(bool Checked);
   // Show a label's caption when it changed.
   void RenderLabel(QLabel* Label, const std::string& Caption, std::string& Shown, bool AutoSize);
 

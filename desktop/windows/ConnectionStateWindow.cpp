@@ -9,6 +9,13 @@
 
 TForm2* Form2 = nullptr;
 
+namespace {
+
+// Height of the grid, whatever the window's size.
+constexpr int GridHeight = 185;
+
+} // namespace
+
 TForm2::TForm2(TDesktopServices& Services) : QWidget(nullptr, Qt::Window), FServices(Services)
 {
   Form2 = this;
@@ -22,13 +29,16 @@ TForm2::TForm2(TDesktopServices& Services) : QWidget(nullptr, Qt::Window), FServ
   FModel = new TGridModel(Services.Monitor.sgmib, this);
   sgmib = new QTableView(this);
   sgmib->setObjectName(QStringLiteral("sgmib"));
-  sgmib->setGeometry(0, 0, 659, 185);
+  sgmib->setGeometry(0, 0, 659, GridHeight);
   sgmib->setModel(FModel);
   sgmib->verticalHeader()->hide();
   sgmib->horizontalHeader()->setDefaultSectionSize(64);
   sgmib->horizontalHeader()->setMinimumSectionSize(8);
   sgmib->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   sgmib->horizontalHeader()->setStretchLastSection(false);
+  // A string grid writes its fixed row as it writes its cells: from the left, cut on the right only.
+  sgmib->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  sgmib->horizontalHeader()->setTextElideMode(Qt::ElideNone);
   sgmib->verticalHeader()->setDefaultSectionSize(24);
   sgmib->setShowGrid(true);
   sgmib->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -76,6 +86,12 @@ void TForm2::Render()
   }
   if (isVisible())
     FModel->Refresh();
+}
+
+void TForm2::resizeEvent(QResizeEvent* Event)
+{
+  sgmib->setGeometry(0, 0, width(), GridHeight);
+  QWidget::resizeEvent(Event);
 }
 
 void TForm2::showEvent(QShowEvent* Event)

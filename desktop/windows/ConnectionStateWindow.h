@@ -26,6 +26,8 @@ public:
   QLabel* Label2;
 
 protected:
+  // Keep the grid as wide as the client area, at its own height.
+  void resizeEvent(QResizeEvent* Event) override;
   // Bring the grid up to date when the window appears.
   void showEvent(QShowEvent* Event) override;
 

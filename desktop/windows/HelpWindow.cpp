@@ -37,10 +37,7 @@ TForm4::TForm4() : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint)
   Layout->setContentsMargins(0, 0, 0, 0);
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
-  QFont Arial(QStringLiteral("Arial"));
-  Arial.setStyleHint(QFont::SansSerif);
-  Arial.setPixelSize(15);
-  Memo1->setFont(Arial);
+  Memo1->setFont(ArialFont(15));
   Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setReadOnly(false);

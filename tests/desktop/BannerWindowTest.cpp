@@ -262,6 +262,38 @@ TEST_F(Banner, MasquerTogglesByItsMarkEvenAfterTheTrayShowedTheBanner)
   EXPECT_TRUE(Form1->Rduite1->isChecked());
 }
 
+TEST_F(Banner, MasquerIsRefusedWhileNoTrayHostCouldBringTheBannerBack)
+{
+  bool Host = false;
+  Rig.Services.TrayHostPresent = [&Host] { return Host; };
+  // Unchecked, the item is not checkable, so the menu draws no empty box beside it.
+  EXPECT_FALSE(Form1->Rduite1->isCheckable());
+
+  Form1->Rduite1->trigger();
+  EXPECT_TRUE(Form1->isVisible());
+  EXPECT_FALSE(Form1->Rduite1->isChecked());
+  ASSERT_EQ(Rig.Dialogs.Shown.size(), 1u);
+  EXPECT_EQ(Rig.Dialogs.Shown[0].Kind, "message");
+  EXPECT_EQ(Rig.Dialogs.Shown[0].Text, NoTrayHostText);
+
+  Host = true;
+  Form1->Rduite1->trigger();
+  EXPECT_FALSE(Form1->isVisible());
+  EXPECT_TRUE(Form1->Rduite1->isChecked());
+  EXPECT_EQ(Rig.Dialogs.Shown.size(), 1u);
+
+  // The host goes away while the banner is hidden: the banner comes back, the mark stays as only "Masquer" sets it.
+  Host = false;
+  Form1->TrayHostChanged(false);
+  EXPECT_TRUE(Form1->isVisible());
+  EXPECT_TRUE(Form1->Rduite1->isChecked());
+  // Showing again is never refused.
+  Form1->Rduite1->trigger();
+  EXPECT_TRUE(Form1->isVisible());
+  EXPECT_FALSE(Form1->Rduite1->isChecked());
+  EXPECT_EQ(Rig.Dialogs.Shown.size(), 1u);
+}
+
 TEST_F(Banner, CloseRequestsAreRefusedAndOtherWindowsOnlyHide)
 {
   EXPECT_FALSE(Form1->close());

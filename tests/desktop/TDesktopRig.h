@@ -125,7 +125,7 @@ struct TDesktopRig {
   TErrorBoundary Boundary{Box};
   TAccounting Accounting{State, Display, Monitor, Clock, Dialogs, Beep, Dialler, App};
   TRecordingTrayShell Shell;
-  TDesktopServices Services{Display, Monitor, Accounting, Dialogs, Boundary, Shell, "/proc/self/exe", [] { return 1024; }};
+  TDesktopServices Services{Display, Monitor, Accounting, Dialogs, Boundary, Shell, "/proc/self/exe", [] { return 1024; }, {}};
   std::unique_ptr<TWindowSet> Windows;
 };
 

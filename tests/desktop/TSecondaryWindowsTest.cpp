@@ -120,6 +120,9 @@ TEST_F(SecondaryWindows, HelpWindowHoldsTheTwentySevenLinesInArial)
   EXPECT_EQ(Text->findBlockByNumber(25).text(), ".");
   EXPECT_EQ(Form4->Memo1->font().pixelSize(), 15);
   EXPECT_EQ(Form4->Memo1->font().family(), "Arial");
+  // Where Arial is missing, a font of the same widths, then any sans font.
+  EXPECT_EQ(Form4->Memo1->font().families(),
+            QStringList({"Arial", "Liberation Sans", "DejaVu Sans", "sans-serif"}));
   EXPECT_EQ(Form4->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(Form4->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
   EXPECT_FALSE(Form4->Memo1->isReadOnly());
@@ -164,6 +167,21 @@ TEST_F(SecondaryWindows, ConnectionWindowShowsTheGridAndFollowsItsChanges)
   Rig.Display.Form2.Label1.Caption = "1234";
   Form2->Render();
   EXPECT_EQ(Form2->Label1->text(), "1234");
+}
+
+TEST_F(SecondaryWindows, ConnectionGridFollowsTheWindowsWidthAndWritesItsHeaderFromTheLeft)
+{
+  Form1->Voirledtaildesconnexions1->trigger();
+  QTableView* View = Form2->sgmib;
+  for (const QSize Client : {QSize(900, 300), QSize(400, 150), QSize(659, 216)}) {
+    Form2->resize(Client);
+    EXPECT_EQ(View->geometry(), QRect(0, 0, Client.width(), 185)) << Client.width() << " x " << Client.height();
+  }
+  const Qt::Alignment Header = View->horizontalHeader()->defaultAlignment();
+  EXPECT_TRUE(Header.testFlag(Qt::AlignLeft));
+  EXPECT_FALSE(Header.testFlag(Qt::AlignHCenter));
+  // Cut on the right only: no ellipsis in the middle or at either end.
+  EXPECT_EQ(View->horizontalHeader()->textElideMode(), Qt::ElideNone);
 }
 
 TEST_F(SecondaryWindows, GaugeWindowIsAFixedVerticalGaugeThatFollowsItsRecord)

@@ -1,0 +1,155 @@
+#include "desktop/qt/TX11Desktop.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QSystemTrayIcon>
+#include <QWidget>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+TX11Desktop* X11Desktop = nullptr;
+
+namespace {
+
+// Answer the program's X display, or null off X11.
+Display* XDisplay()
+{
+  if (auto* X11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+    return X11->display();
+  return nullptr;
+}
+
+// Answer whether the environment variable Name is set and not empty.
+bool EnvSet(const char* Name)
+{
+  const char* Value = std::getenv(Name);
+  return Value != nullptr && *Value != '\0';
+}
+
+// Adds the skip states to a window's _NET_WM_STATE just before it is mapped, where Qt writes its own.
+class TSkipTaskbarFilter : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override
+  {
+    // Some window managers rewrite the states of a modal window once mapped: ask again when it gets the focus.
+    if (Event->type() == QEvent::Show || Event->type() == QEvent::WindowActivate)
+      AddStates(static_cast<QWidget*>(Watched));
+    return false;
+  }
+
+private:
+  // Add skip-taskbar and skip-pager to Window's states, or ask the window manager when it is mapped.
+  static void AddStates(QWidget* Window)
+  {
+    Display* D = XDisplay();
+    if (D == nullptr || Window->windowHandle() == nullptr)
+      return;
+    const ::Window Win = static_cast<::Window>(Window->winId());
+    const Atom State = XInternAtom(D, "_NET_WM_STATE", False);
+    const Atom Skips[] = {XInternAtom(D, "_NET_WM_STATE_SKIP_TASKBAR", False),
+                          XInternAtom(D, "_NET_WM_STATE_SKIP_PAGER", False)};
+    XWindowAttributes Attributes;
+    if (XGetWindowAttributes(D, Win, &Attributes) != 0 && Attributes.map_state != IsUnmapped) {
+      XEvent Event{};
+      Event.xclient.type = ClientMessage;
+      Event.xclient.window = Win;
+      Event.xclient.message_type = State;
+      Event.xclient.format = 32;
+      Event.xclient.data.l[0] = 1; // add
+      Event.xclient.data.l[1] = static_cast<long>(Skips[0]);
+      Event.xclient.data.l[2] = static_cast<long>(Skips[1]);
+      Event.xclient.data.l[3] = 1;
+      XSendEvent(D, DefaultRootWindow(D), False, SubstructureRedirectMask | SubstructureNotifyMask, &Event);
+    }
+    // The property also holds for the next mapping, and for window managers that read it only then.
+    Atom Type = None;
+    int Format = 0;
+    unsigned long Count = 0;
+    unsigned long After = 0;
+    unsigned char* Data = nullptr;
+    bool Has[2] = {false, false};
+    if (XGetWindowProperty(D, Win, State, 0, 64, False, XA_ATOM, &Type, &Format, &Count, &After, &Data) == Success &&
+        Data != nullptr) {
+      const auto* Atoms = reinterpret_cast<const Atom*>(Data);
+      for (unsigned long I = 0; I < Count; ++I)
+        for (int K = 0; K < 2; ++K)
+          Has[K] = Has[K] || Atoms[I] == Skips[K];
+      XFree(Data);
+    }
+    for (int K = 0; K < 2; ++K)
+      if (!Has[K])
+        XChangeProperty(D, Win, State, XA_ATOM, 32, PropModeAppend, reinterpret_cast<const unsigned char*>(&Skips[K]), 1);
+    XFlush(D);
+  }
+};
+
+} // namespace
+
+TX11Desktop::TX11Desktop(QObject* Parent) : QObject(Parent)
+{
+  X11Desktop = this;
+  FCompositor = SelectionOwned("_NET_WM_CM_S");
+  FTrayHost = QSystemTrayIcon::isSystemTrayAvailable();
+  FTimer.setInterval(500);
+  connect(&FTimer, &QTimer::timeout, this, &TX11Desktop::Poll);
+  FTimer.start();
+}
+
+void TX11Desktop::Poll()
+{
+  const bool Compositor = SelectionOwned("_NET_WM_CM_S");
+  const bool TrayHost = QSystemTrayIcon::isSystemTrayAvailable();
+  if (Compositor != FCompositor) {
+    FCompositor = Compositor;
+    emit CompositorChanged(Compositor);
+  }
+  if (TrayHost != FTrayHost) {
+    FTrayHost = TrayHost;
+    emit TrayHostChanged(TrayHost);
+  }
+}
+
+bool TX11Desktop::SelectionOwned(const char* Name)
+{
+  Display* D = XDisplay();
+  if (D == nullptr)
+    return false;
+  const std::string Selection = std::string(Name) + std::to_string(DefaultScreen(D));
+  return XGetSelectionOwner(D, XInternAtom(D, Selection.c_str(), False)) != None;
+}
+
+bool TX11Desktop::OnX11()
+{
+  return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+void TX11Desktop::ChooseQtPlatform()
+{
+  if (EnvSet("QT_QPA_PLATFORM"))
+    return;
+  const char* Session = std::getenv("XDG_SESSION_TYPE");
+  const bool Wayland = EnvSet("WAYLAND_DISPLAY") || (Session != nullptr && std::string_view(Session) == "wayland");
+  if (!Wayland)
+    return;
+  if (EnvSet("DISPLAY")) {
+    // XWayland: the banner places itself on X11 only.
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return;
+  }
+  std::fprintf(stderr, "tavrelo: pas de serveur X11 (XWayland) : le bandeau a besoin de X11 pour se placer au bord "
+                       "de l'écran ; seuls l'icône de notification et les autres fenêtres sont disponibles.\n");
+  std::fflush(stderr);
+  setenv("QT_QPA_PLATFORM", "wayland", 1);
+}
+
+void TX11Desktop::SkipTaskbar(QWidget* Window)
+{
+  Window->installEventFilter(new TSkipTaskbarFilter(Window));
+}

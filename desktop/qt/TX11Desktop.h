@@ -1,0 +1,47 @@
+#pragma once
+#include <QObject>
+#include <QTimer>
+
+class QWidget;
+
+// What the desktop around the program offers, read from the X server: a
+// compositing manager (the owner of _NET_WM_CM_S<screen>) and a tray host
+// (the owner of _NET_SYSTEM_TRAY_S<screen>).  Both may come and go while the
+// program runs; the watcher looks twice a second and tells of each change.
+class TX11Desktop : public QObject {
+  Q_OBJECT
+
+public:
+  // Read the desktop's state now and start following it.
+  explicit TX11Desktop(QObject* Parent = nullptr);
+  // Answer whether a compositing manager runs, as last read.
+  bool Compositor() const { return FCompositor; }
+  // Answer whether a tray host runs, as last read.
+  bool TrayHost() const { return FTrayHost; }
+  // Read both states again and signal what changed.
+  void Poll();
+
+  // Answer whether the X selection Name (with the screen number appended) has an owner.
+  static bool SelectionOwned(const char* Name);
+  // Answer whether the program runs on the X11 platform, where it can place its own windows.
+  static bool OnX11();
+  // Choose the X11 platform under a Wayland session when XWayland is there and the user chose none;
+  // without XWayland, say once on stderr that the banner needs X11.  Call before the application exists.
+  static void ChooseQtPlatform();
+  // Keep Window out of the taskbar and the pager, from its first mapping on.
+  static void SkipTaskbar(QWidget* Window);
+
+signals:
+  // A compositing manager started or stopped.
+  void CompositorChanged(bool Present);
+  // A tray host started or stopped.
+  void TrayHostChanged(bool Present);
+
+private:
+  QTimer FTimer;
+  bool FCompositor = false;
+  bool FTrayHost = false;
+};
+
+// The desktop of the running program, or null before it is made.
+extern TX11Desktop* X11Desktop;
