@@ -7,6 +7,8 @@ PACKAGES=(
   qt6-base-dev libgl-dev libx11-dev libxext-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool iproute2 util-linux procps
+  fonts-liberation2 fonts-dejavu-core
+  openbox mutter xfwm4 xfconf xwayland qt6-wayland dbus-daemon trayer
   clang libclang-rt-14-dev
 )
 

@@ -8,7 +8,9 @@
 TForm3* Form3 = nullptr;
 
 TForm3::TForm3(TDesktopServices& Services)
-    : QWidget(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    // A dialog frame: caption and close button, no resizing, no maximising.  A window rather than a dialog,
+    // as some window managers keep a parentless dialog in the taskbar whatever it asks.
+    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::CustomizeWindowHint),
       FServices(Services)
 {
