@@ -282,4 +282,25 @@ wait "$app_pid"
 status=$?
 app_pid=""
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
+
+# A Wayland session without XWayland: one plain word on stderr, and the program runs on with what Wayland allows.
+if [ "$desktop" = mutter-wayland ] && ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1; then
+  step "Wayland without XWayland"
+  mkdir "$work/wayland"
+  cd "$work/wayland"
+  env -u DISPLAY -u XAUTHORITY "$program" >"$work/out.log" 2>&1 &
+  app_pid=$!
+  said() { grep -q "le bandeau a besoin de X11" "$work/out.log"; }
+  waitfor 10 said || fail "no word on stderr that the banner needs X11"
+  # The reload that follows the word writes the counter file.
+  waitfor 10 test -f decompte_internet.log || fail "the program did not start its work under Wayland"
+  kill -0 "$app_pid" 2>/dev/null || fail "the program ended under Wayland"
+  [ "$(grep -c "le bandeau a besoin de X11" "$work/out.log")" -eq 1 ] || fail "the word on X11 was said more than once"
+  kill -TERM "$app_pid"
+  waitfor 10 eval "! kill -0 $app_pid" || fail "the program did not end on SIGTERM under Wayland"
+  wait "$app_pid"
+  status=$?
+  app_pid=""
+  [ "$status" -eq 0 ] || fail "the program ended with status $status under Wayland"
+fi
 echo "PASS [$desktop] compositor=$compositor"
