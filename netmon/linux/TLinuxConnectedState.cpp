@@ -85,9 +85,10 @@ bool IsUsable(uint32_t Flags)
   return (Flags & RouteUp) != 0 && (Flags & RouteReject) == 0;
 }
 
-// Call Visit on the fields of every line of Text from line First on, until it answers true.
+// Call Visit on the fields of every line of Text from line First on that
+// starts with Start, until it answers true.
 template <typename TVisit>
-bool AnyLine(std::string_view Text, size_t First, TVisit Visit)
+bool AnyLine(std::string_view Text, size_t First, TVisit Visit, std::string_view Start = {})
 {
   size_t Line = 0;
   size_t At = 0;
@@ -95,7 +96,10 @@ bool AnyLine(std::string_view Text, size_t First, TVisit Visit)
     size_t End = Text.find('\n', At);
     if (End == std::string_view::npos)
       End = Text.size();
-    if (Line++ >= First && Visit(SplitFields(Text.substr(At, End - At))))
+    // Most lines of a large table are no default route: they are skipped
+    // without being split.
+    const std::string_view Whole = Text.substr(At, End - At);
+    if (Line++ >= First && Whole.substr(0, Start.size()) == Start && Visit(SplitFields(Whole)))
       return true;
     At = End + 1;
   }
@@ -131,7 +135,7 @@ std::vector<std::string> Ipv6DefaultRouteDevices(std::string_view Text)
         PrefixLen == 0 && ParseHex32(Fields[8], Flags) && IsUsable(Flags))
       Devices.emplace_back(Fields[9]);
     return false;
-  });
+  }, "00000000000000000000000000000000 00 ");
   return Devices;
 }
 
