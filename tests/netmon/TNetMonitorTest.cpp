@@ -263,9 +263,11 @@ TEST_F(TNetMonitorTest, InterfacesComingAndGoingLeaveTheOtherRowsRight)
     for (MIB_IFROW& Row : Service.IfRows)
       Row.dwInOctets += 50;
     Fresh.CaptureMIBData(false);
-    for (int Row = 1; Row <= 3; ++Row)
-      if (!Case.InRates[size_t(Row - 1)].empty())
+    for (int Row = 1; Row <= 3; ++Row) {
+      if (!Case.InRates[size_t(Row - 1)].empty()) {
         EXPECT_EQ(Fresh.sgmib.Cell(3, Row), "50") << "row " << Row;
+      }
+    }
   }
 }
 
