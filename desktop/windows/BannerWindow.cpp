@@ -89,7 +89,9 @@ void TForm1::LoadDesign()
 {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Tavrelo"));
-  setAttribute(Qt::WA_OpaquePaintEvent);
+  // Outside the region the window is transparent: a compositor that draws the whole window, as weston does
+  // for XWayland, shows nothing there.
+  setAttribute(Qt::WA_TranslucentBackground);
   setMouseTracking(true);
   resize(930, BannerHeight);
   move(0, pos().y());
@@ -402,6 +404,10 @@ void TForm1::moveEvent(QMoveEvent* Event)
 void TForm1::paintEvent(QPaintEvent*)
 {
   QPainter Painter(this);
+  Painter.setCompositionMode(QPainter::CompositionMode_Source);
+  Painter.fillRect(rect(), Qt::transparent);
+  Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  Painter.setClipRegion(FRegion);
   Painter.drawPixmap(0, 0, FSkin);
 }
 
