@@ -6,6 +6,7 @@
 
 #include "accounting/TAccounting.h"
 #include "accounting/TDisplay.h"
+#include "desktop/StartOptions.h"
 #include "desktop/TErrorBoundary.h"
 #include "netmon/linux/TLinuxConnectedState.h"
 #include "accounting/linux/TLinuxDialler.h"
@@ -20,6 +21,9 @@
 
 int main(int argc, char** argv)
 {
+  // The arguments come before anything touches the display.
+  if (const std::optional<int> Status = HandleStartOptions(argc, argv))
+    return *Status;
   // Before any thread exists, so that every thread leaves the signals to the watcher.
   TTerminationWatcher::BlockTerminationSignals();
   QApplication App(argc, argv);
