@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
+#include <utility>
 
 #include "accounting/TCounterState.h"
 #include "accounting/TCounterStore.h"
@@ -297,4 +299,16 @@ int RunConsoleCommand(const TCommandLine& Line, TStatusServices& Services, std::
     Err << "tavrelo : " << ErrorBoxText(Error.what()) << "\n";
     return 1;
   }
+}
+
+int RunConsoleMain(int argc, const char* const* argv, TStatusServices& Services, std::ostream& Out, std::ostream& Err)
+{
+  TCommandLine Line;
+  try {
+    Line = ParseCommandLine(argc, argv);
+  } catch (const TUsageError& Error) {
+    Err << UsageErrorText(Error);
+    return UsageExitStatus;
+  }
+  return RunConsoleCommand(Line, Services, Out, Err);
 }

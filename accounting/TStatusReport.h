@@ -88,3 +88,6 @@ bool IsConsoleCommand(const TCommandLine& Line);
 // on Out; errors on Err as "tavrelo : <text>".  Answer the exit status:
 // 0 done, 1 an error (damaged file, unusable directory), 2 not a console command.
 int RunConsoleCommand(const TCommandLine& Line, TStatusServices& Services, std::ostream& Out, std::ostream& Err);
+// Parse argv (program name first) and run its console command: a console
+// program's whole main.  A usage error goes to Err with status 2.
+int RunConsoleMain(int argc, const char* const* argv, TStatusServices& Services, std::ostream& Out, std::ostream& Err);

@@ -280,6 +280,34 @@ TEST(RunConsoleCommand, AnswersEachCommandWithItsExitStatus)
   EXPECT_EQ(Out.str(), "\nVersion \nCopyright \n") << "a failed lookup leaves each value empty";
 }
 
+TEST(RunConsoleMain, ParsesThenRunsOrRefusesWithStatusTwo)
+{
+  TStatusRig Rig;
+  Rig.Version = {{FileVersion, "4.0.0.3"}};
+  struct TCase {
+    std::vector<const char*> Argv;
+    int Status;
+    std::string Out;
+    std::string Err;
+  };
+  const TCase Cases[] = {
+      {{"tavrelo.exe", "--version"}, 0, "Version 4.0.0.3", ""},
+      {{"tavrelo.exe", "--help"}, 0, "--directory", ""},
+      {{"tavrelo.exe", "--nope"}, 2, "", "option inconnue : --nope"},
+      {{"tavrelo.exe", "--status", "--directory"}, 2, "", "demande un argument"},
+      {{"tavrelo.exe"}, 2, "", "il faut --status"},
+  };
+  for (const TCase& Case : Cases) {
+    std::ostringstream Out, Err;
+    EXPECT_EQ(RunConsoleMain(static_cast<int>(Case.Argv.size()), Case.Argv.data(), Rig.Services, Out, Err), Case.Status)
+        << Case.Argv.back();
+    EXPECT_NE(Out.str().find(Case.Out), std::string::npos) << Out.str();
+    EXPECT_NE(Err.str().find(Case.Err), std::string::npos) << Err.str();
+    EXPECT_EQ(Case.Out.empty(), Out.str().empty()) << Out.str();
+    EXPECT_EQ(Case.Err.empty(), Err.str().empty()) << Err.str();
+  }
+}
+
 TEST(XdgDataDirectory, FollowsTheBaseDirectoryRules)
 {
   struct TCase {
