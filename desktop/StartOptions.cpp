@@ -11,6 +11,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+
 #include "accounting/TStatusReport.h"
 #include "netmon/linux/TLinuxConnectedState.h"
 #include "netmon/linux/TLinuxIpHelper.h"
@@ -54,6 +56,20 @@ void ReportStartError(const std::string& Text, int argc, char** argv)
 
 } // namespace
 
+bool CanReachDisplay(const TGetEnv& GetEnv)
+{
+  if (IsSet(GetEnv, "WAYLAND_DISPLAY") || !IsSet(GetEnv, "DISPLAY"))
+    return true;
+  const char* Platform = GetEnv("QT_QPA_PLATFORM");
+  if (Platform && Platform[0] != '\0' && std::string(Platform).rfind("xcb", 0) != 0)
+    return true;
+  Display* Connection = XOpenDisplay(nullptr);
+  if (!Connection)
+    return false;
+  XCloseDisplay(Connection);
+  return true;
+}
+
 bool HasGraphicalSession(const TGetEnv& GetEnv)
 {
   if (IsSet(GetEnv, "DISPLAY") || IsSet(GetEnv, "WAYLAND_DISPLAY"))
@@ -65,10 +81,9 @@ bool HasGraphicalSession(const TGetEnv& GetEnv)
   return Name.rfind("xcb", 0) != 0 && Name.rfind("wayland", 0) != 0;
 }
 
-std::string NoDisplayText()
+std::string NoDisplayText(const std::string& Reason)
 {
-  return "Tavrelo est un programme de bureau : il lui faut une session graphique, et ni DISPLAY ni "
-         "WAYLAND_DISPLAY n'est défini.\n"
+  return "Tavrelo est un programme de bureau : il lui faut une session graphique, et " + Reason + ".\n"
          "Pour l'essayer sans bureau, lancez-le sur un serveur X virtuel (paquet Debian xvfb), depuis le "
          "dossier où il doit garder ses fichiers :\n"
          "  xvfb-run -a -s \"-screen 0 1024x768x24\" tavrelo\n"
@@ -114,7 +129,11 @@ std::optional<int> HandleStartOptions(int argc, char** argv)
   }
 
   if (!HasGraphicalSession(GetEnv)) {
-    std::cerr << NoDisplayText();
+    std::cerr << NoDisplayText("ni DISPLAY ni WAYLAND_DISPLAY n'est défini");
+    return 1;
+  }
+  if (!CanReachDisplay(GetEnv)) {
+    std::cerr << NoDisplayText(std::string("l'affichage « ") + GetEnv("DISPLAY") + " » ne répond pas");
     return 1;
   }
   try {

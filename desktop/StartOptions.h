@@ -13,9 +13,12 @@ using TGetEnv = std::function<const char*(const char*)>;
 // Answer whether a graphical session is there: DISPLAY or WAYLAND_DISPLAY is
 // set, or QT_QPA_PLATFORM names a platform that needs neither (offscreen, …).
 bool HasGraphicalSession(const TGetEnv& GetEnv);
+// Answer whether the X display that Qt would open answers; true when Qt
+// would not use one (Wayland, another platform) or none is named.
+bool CanReachDisplay(const TGetEnv& GetEnv);
 // Answer the French text that says the program needs a graphical session,
-// with the line that runs it on a virtual X server.
-std::string NoDisplayText();
+// because of Reason, with the line that runs it on a virtual X server.
+std::string NoDisplayText(const std::string& Reason);
 // Make the data directory of Line the current directory: --directory names
 // it, --user-data creates $XDG_DATA_HOME/tavrelo with mode 0700 when missing,
 // and without either the current directory stays.  The directory must exist

@@ -155,6 +155,13 @@ for args in "" "--directory $work/normal" "--user-data"; do
   contains "$err" "$xvfb_line" || fail "no display with '$args' lacks the Xvfb line: $err"
 done
 
+# A display that is named but does not answer: the same message, no abort.
+DISPLAY=:99.7 WAYLAND_DISPLAY= "$program" >"$work/out" 2>"$work/err"
+status=$? err=$(cat "$work/err")
+expect_status 1 "a display that does not answer"
+contains "$err" "« :99.7 » ne répond pas" && contains "$err" "$xvfb_line" ||
+  fail "a display that does not answer says: $err"
+
 # -- the start from the desktop menu: from /, with a scratch HOME
 for variant in home xdg; do
   home="$work/home-$variant"
