@@ -21,8 +21,8 @@ struct TCommandLine {
   std::string Directory;
   // Keep the two files in the user's data directory ($XDG_DATA_HOME/tavrelo).
   bool UserData = false;
-  // Names given with --link, in order: the links whose default route counts
-  // as connected.  Carried for the connected-state query; empty means any link.
+  // Names given with --link, in order: the links of the plan, the only ones
+  // that read as WAN and whose default route counts; empty means every WAN link.
   std::vector<std::string> LinkNames;
 };
 

@@ -104,10 +104,9 @@ void PrepareDataDirectory(const TCommandLine& Line, const TGetEnv& GetEnv)
     throw TError("Le dossier « " + Directory + " » ne peut pas être écrit : " + TInOutError::TextOf(errno));
 }
 
-std::optional<int> HandleStartOptions(int argc, char** argv)
+std::optional<int> HandleStartOptions(int argc, char** argv, TCommandLine& Line)
 {
   const TGetEnv GetEnv = [](const char* Name) { return std::getenv(Name); };
-  TCommandLine Line;
   try {
     Line = ParseCommandLine(argc, argv);
   } catch (const TUsageError& Error) {
@@ -116,8 +115,8 @@ std::optional<int> HandleStartOptions(int argc, char** argv)
   }
 
   if (IsConsoleCommand(Line)) {
-    TLinuxIpHelper IpHelper;
-    TLinuxConnectedState ConnectedState;
+    TLinuxIpHelper IpHelper("/sys/class/net", Line.LinkNames);
+    TLinuxConnectedState ConnectedState("/proc/net/route", "/proc/net/ipv6_route", "/sys/class/net", Line.LinkNames);
     TStatusServices Services{
         IpHelper,
         ConnectedState,

@@ -26,5 +26,6 @@ std::string NoDisplayText(const std::string& Reason);
 void PrepareDataDirectory(const TCommandLine& Line, const TGetEnv& GetEnv);
 // Handle the arguments before the desktop starts: answer the exit status when
 // the program must end here (a console command, a usage error, no graphical
-// session, an unusable directory), or nothing when the windows may start.
-std::optional<int> HandleStartOptions(int argc, char** argv);
+// session, an unusable directory), or nothing when the windows may start, with
+// the parsed arguments in Line.
+std::optional<int> HandleStartOptions(int argc, char** argv, TCommandLine& Line);

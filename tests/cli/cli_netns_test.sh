@@ -63,6 +63,11 @@ wait
 tx=$(key wan0 tx_bytes_per_s)
 [ "$tx" -gt 0 ] 2>/dev/null || fail "wan0 sent during the measured second, but tx_bytes_per_s is $tx"
 
+# Naming another link as the plan's: wan0's route no longer counts.
+out=$(ip netns exec "$ns" env -u DISPLAY "$program" --status --json --directory "$work" --link ppp9) ||
+  fail "--status --link ppp9 failed"
+[ "$(key link_up)" = false ] || fail "with --link ppp9 the route over wan0 still counts"
+
 # The same route over a link that is no WAN adapter: down again.
 ip -n "$ns" link set wan0 down
 ip -n "$ns" link set wan0 name eth7
@@ -71,6 +76,11 @@ ip -n "$ns" route replace default via 192.0.2.1 dev eth7
 status_json
 [ "$(key link_up)" = false ] || fail "with the default route over eth7 link_up is $(key link_up)"
 [ "$(key eth7 ipv4)" = '"192.0.2.2"' ] || fail "eth7's address is $(key eth7 ipv4)"
+# Unless the user names it as the plan's link.
+out=$(ip netns exec "$ns" env -u DISPLAY "$program" --status --json --directory "$work" --link eth7) ||
+  fail "--status --link eth7 failed"
+[ "$(key link_up)" = true ] || fail "with --link eth7 the route over eth7 does not count"
+case "$(key eth7 description)" in *WAN*) ;; *) fail "eth7 named by --link is described $(key eth7 description)" ;; esac
 
 [ "$failures" -eq 0 ] && echo "PASS: the status report in a network namespace" && exit 0
 echo "$failures failures"
