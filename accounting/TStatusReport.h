@@ -85,7 +85,8 @@ std::string XdgDataDirectory(const std::function<const char*(const char*)>& GetE
 // Answer whether Line asks for a console command (--help, --version, --status).
 bool IsConsoleCommand(const TCommandLine& Line);
 // Run the console command of Line: the usage, the version or the status report
-// on Out; errors on Err as "tavrelo : <text>".  Answer the exit status:
+// on Out, the status entering the directory Line names first; errors on Err
+// as "tavrelo : <text>".  Answer the exit status:
 // 0 done, 1 an error (damaged file, unusable directory), 2 not a console command.
 int RunConsoleCommand(const TCommandLine& Line, TStatusServices& Services, std::ostream& Out, std::ostream& Err);
 // Parse argv (program name first) and run its console command: a console
