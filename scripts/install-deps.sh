@@ -10,6 +10,7 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   openbox mutter xfwm4 xfconf xwayland qt6-wayland dbus-daemon trayer
   clang libclang-rt-14-dev
+  python3 lintian desktop-file-utils appstream dpkg-dev file gzip
 )
 
 missing=()
