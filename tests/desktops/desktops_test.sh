@@ -4,6 +4,10 @@
 # shows there.  Usage: desktops_test.sh <tavrelo> <DesktopProbe> <desktop> [shot.ppm]
 # Desktops: openbox, mutter-x11, xfwm4, mutter-wayland (GNOME's Wayland session, the program on XWayland).
 set -u
+# One X server with its window manager at a time on this machine: take the suites' lock unless the caller holds it.
+if [ -z "${TAVRELO_SUITE_LOCK_HELD:-}" ]; then
+  TAVRELO_SUITE_LOCK_HELD=1 exec flock /tmp/tavrelo-suite.lock "$0" "$@"
+fi
 program=$1
 probe=$2
 desktop=$3
