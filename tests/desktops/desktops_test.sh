@@ -92,6 +92,9 @@ else
   wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
   waitfor 20 wm_ready || fail "$desktop did not start: $(tail -5 "$work/wm.log")"
 fi
+# mutter composites: it takes the compositor's selection a moment after it announces itself.
+cm_owned() { [ "$("$probe" owner _NET_WM_CM_S0)" = 1 ]; }
+case $desktop in mutter-*) waitfor 10 cm_owned || fail "mutter did not take the compositor's selection" ;; esac
 compositor=$("$probe" owner _NET_WM_CM_S0)
 
 # --- helpers that read the screen
@@ -301,7 +304,8 @@ if [ "$desktop" = mutter-wayland ] && ls /usr/lib/*/qt6/plugins/platforms/libqwa
   kill -0 "$app_pid" 2>/dev/null || fail "the program ended under Wayland"
   [ "$(grep -c "le bandeau a besoin de X11" "$work/out.log")" -eq 1 ] || fail "the word on X11 was said more than once"
   kill -TERM "$app_pid"
-  waitfor 10 eval "! kill -0 $app_pid" || fail "the program did not end on SIGTERM under Wayland"
+  waitfor 10 eval "! kill -0 $app_pid" ||
+    fail "the program did not end on SIGTERM under Wayland (waiting in $(cat /proc/$app_pid/wchan 2>/dev/null))"
   wait "$app_pid"
   status=$?
   app_pid=""
