@@ -1,6 +1,8 @@
 #include "accounting/TAccounting.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/CheckedInt.h"
 #include "platform/Convert.h"
@@ -33,6 +35,19 @@ std::string FigureText(double Figure)
 
 } // namespace
 
+int32_t CountedSeconds(int64_t SpanMs, int64_t& CarriedMs)
+{
+  // A steady clock never goes back; a span below zero can only be a fault.
+  const int64_t Owed = std::max<int64_t>(SpanMs, 0) + CarriedMs;
+  if (Owed > MaxCountedSpanMs) {
+    CarriedMs = 0;
+    return static_cast<int32_t>(MaxCountedSpanMs / 1000);
+  }
+  const int64_t Seconds = std::max<int64_t>(Owed / 1000, 1);
+  CarriedMs = std::max(Owed - Seconds * 1000, -MaxCountedAheadMs);
+  return static_cast<int32_t>(Seconds);
+}
+
 TAccounting::TAccounting(TCounterState& State, TDisplay& Display, TNetMonitor& Monitor, TClock& Clock,
                          TDialogs& Dialogs, TBeep& Beep, TDialler& Dialler, TAppPort& App)
     : FState(State), FDisplay(Display), FMonitor(Monitor), FClock(Clock), FDialogs(Dialogs), FBeep(Beep),
@@ -45,10 +60,15 @@ void TAccounting::PrepareState()
   FState.IconFrame = 0;
   FState.SessionSeconds = 0;
   FState.PreviousLinkState = LinkDisconnected;
+  FPreviousCountedAt.reset();
+  FLastCountedAt.reset();
+  FCarriedMs = 0;
 }
 
 void TAccounting::Timer1Timer()
 {
+  // Only a tick that gets as far as counting hands its time on to the next one.
+  FPreviousCountedAt = std::exchange(FLastCountedAt, std::nullopt);
   CheckPlan();
   const double Figure = ShowThroughput();
   const bool LinkUp = TestLink();
@@ -101,7 +121,20 @@ void TAccounting::CountConnectedSecond()
   Form1.Shape1.BrushColor = clRed;
   Form1.TrayIcon = FState.IconFrame;
   FState.IconFrame = FState.IconFrame >= 2 ? 0 : FState.IconFrame + 1;
-  FState.SessionSeconds = CheckedAdd(FState.SessionSeconds, 1);
+  // A tick that came late, or after the process was stopped, counts the time
+  // that really passed; ticks on time count one second each.
+  const int64_t Now = FClock.ElapsedMilliseconds();
+  int64_t Carried = FPreviousCountedAt ? FCarriedMs : 0;
+  const int32_t Seconds = FPreviousCountedAt ? CountedSeconds(Now - *FPreviousCountedAt, Carried) : 1;
+  FState.SessionSeconds = CheckedAdd(FState.SessionSeconds, Seconds);
+  for (int32_t Second = 0; Second < Seconds; ++Second)
+    AdvanceShownTotal();
+  FLastCountedAt = Now;
+  FCarriedMs = Carried;
+}
+
+void TAccounting::AdvanceShownTotal()
+{
   FState.TotalS = CheckedAdd(FState.TotalS, 1);
   if (FState.TotalS == 60) {
     FState.TotalM = CheckedAdd(FState.TotalM, 1);
