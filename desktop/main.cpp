@@ -7,6 +7,8 @@
 #include "accounting/TAccounting.h"
 #include "accounting/TDisplay.h"
 #include "desktop/TErrorBoundary.h"
+#include "desktop/TInstanceGuard.h"
+#include "platform/linux/TFlockDirectoryLock.h"
 #include "netmon/linux/TLinuxConnectedState.h"
 #include "accounting/linux/TLinuxDialler.h"
 #include "netmon/linux/TLinuxIpHelper.h"
@@ -24,6 +26,9 @@ int main(int argc, char** argv)
   TTerminationWatcher::BlockTerminationSignals();
   QApplication App(argc, argv);
   App.setQuitOnLastWindowClosed(false);
+  TFlockDirectoryLock DirectoryLock;
+  if (!GuardInstance(DirectoryLock))
+    return 1;
 
   TLinuxIpHelper IpHelper;
   TLinuxConnectedState ConnectedState;
