@@ -1,3 +1,4 @@
+// The one place that catches an event handler's error and shows it in a box.
 #pragma once
 #include <QObject>
 #include <functional>
