@@ -4,7 +4,7 @@
 # report the exit statuses.  Runs that end on anything but status 0, or print
 # a sanitizer report or "terminate called", keep their directory, log and core
 # under the work directory.  Build with -DTAVRELO_SANITIZE=ON to run it under
-# the sanitizers.  Run it alone: wrap it in flock on the suite lock.
+# the sanitizers.  Run it alone, not beside another desktop or namespace test.
 # Usage: startup_under_load.sh <tavrelo> <runs> [offscreen|xcb]
 set -u
 program=$(realpath "$1") runs=$2 platform=${3:-xcb}
