@@ -17,6 +17,8 @@ public:
   virtual ~TClock() = default;
   // Answer the current local date and time.
   virtual TDateTime Now() = 0;
+  // Answer the date and time of now as the counter file's first line holds it.
+  virtual std::string NowText();
 };
 
 // The system's clock in the local time zone.
@@ -24,6 +26,8 @@ class TSystemClock : public TClock {
 public:
   // Answer the current local date and time.
   TDateTime Now() override;
+  // Answer the date and time of now in the system's own date and time formats.
+  std::string NowText() override;
 };
 
 // Write a date and time as dd/mm/yyyy hh:mm:ss.

@@ -9,3 +9,5 @@ TDateTime TSystemClock::Now()
   localtime_r(&Seconds, &Local);
   return {Local.tm_year + 1900, Local.tm_mon + 1, Local.tm_mday, Local.tm_hour, Local.tm_min, Local.tm_sec};
 }
+
+std::string TSystemClock::NowText() { return DateTimeToText(Now()); }
