@@ -1,3 +1,4 @@
+// The core objects and ports the windows are built over.
 #pragma once
 #include <functional>
 #include <string>

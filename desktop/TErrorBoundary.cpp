@@ -18,13 +18,6 @@ void TStderrErrorBox::ShowError(const std::string& Text)
   std::fflush(stderr);
 }
 
-std::string ErrorBoxText(const std::string& Text)
-{
-  if (!Text.empty() && static_cast<unsigned char>(Text.back()) > static_cast<unsigned char>('.'))
-    return Text + ".";
-  return Text;
-}
-
 void TErrorBoundary::RenderRecords() noexcept
 {
   try {

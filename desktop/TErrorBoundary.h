@@ -1,6 +1,9 @@
+// The one place that catches an event handler's error and shows it in a box.
 #pragma once
 #include <functional>
 #include <string>
+
+#include "platform/TError.h"
 
 // Port to the box that reports an error to the user.
 class TErrorBox {
@@ -26,9 +29,6 @@ public:
 
 // Raised out of a dialog once the program is ending, to stop the running handler quietly.
 struct TTerminating {};
-
-// Answer Text as the error box shows it: a full stop appended when its last character sorts after ".".
-std::string ErrorBoxText(const std::string& Text);
 
 // The one place where errors of event handlers are caught: a handler runs,
 // the display records are rendered, and an error is shown in the error box.

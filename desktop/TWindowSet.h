@@ -1,3 +1,4 @@
+// The program's windows, made in their start-up order.
 #pragma once
 #include <QObject>
 #include <memory>

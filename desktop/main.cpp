@@ -6,6 +6,7 @@
 
 #include "accounting/TAccounting.h"
 #include "accounting/TDisplay.h"
+#include "desktop/StartOptions.h"
 #include "desktop/TErrorBoundary.h"
 #include "netmon/linux/TLinuxConnectedState.h"
 #include "accounting/linux/TLinuxDialler.h"
@@ -20,6 +21,10 @@
 
 int main(int argc, char** argv)
 {
+  // The arguments come before anything touches the display.
+  TCommandLine Line;
+  if (const std::optional<int> Status = HandleStartOptions(argc, argv, Line))
+    return *Status;
   // Before any thread exists, so that every thread leaves the signals to the watcher.
   TTerminationWatcher::BlockTerminationSignals();
   QApplication App(argc, argv);
@@ -27,6 +32,9 @@ int main(int argc, char** argv)
 
   TLinuxIpHelper IpHelper;
   TLinuxConnectedState ConnectedState;
+  // The links the user names with --link are the plan's; none named means every WAN link.
+  IpHelper.SetLinks(Line.LinkNames);
+  ConnectedState.SetLinks(Line.LinkNames);
   TNetMonitor Monitor(IpHelper, ConnectedState);
   TDisplay Display;
   TSystemClock Clock;

@@ -29,6 +29,9 @@ uint32_t RateBetween(uint32_t Last, uint32_t Now)
 
 namespace {
 
+// Address text of an interface that holds no IPv4 address.
+const char* const NoAddress = "!not_found!";
+
 std::string AverageText(uint64_t Total, uint32_t Samples)
 {
   return Samples > 0 ? std::to_string(Total / Samples) : NoAverage;
@@ -71,6 +74,9 @@ void TNetMonitor::InitGrid(const TMIBIfArray& Rows)
   for (int Col = 0; Col < GridColumns; ++Col)
     sgmib.SetCell(Col, N + 1, "");
   IfStats.assign(Rows.size(), TStatRec{});
+  FEntryOfIndex.clear();
+  // One address-table read serves every row.
+  const std::unordered_map<uint32_t, std::string> Addresses = GetIPsByIFIndex();
   for (int i = 0; i < N; ++i) {
     const MIB_IFROW& Row = Rows[size_t(i)];
     TStatRec& Stat = IfStats[size_t(i)];
@@ -79,15 +85,22 @@ void TNetMonitor::InitGrid(const TMIBIfArray& Rows)
     const int r = i + 1;
     sgmib.SetCell(0, r, DescriptionText(Row));
     sgmib.SetCell(1, r, MacAddrToText(Row.bPhysAddr, static_cast<int32_t>(std::min<uint32_t>(Row.dwPhysAddrLen, 8))));
-    sgmib.SetCell(2, r, GetIPFromIFIndex(Row.dwIndex));
+    const auto Address = Addresses.find(Row.dwIndex);
+    sgmib.SetCell(2, r, Address != Addresses.end() ? Address->second : NoAddress);
+    // An index twice in one table keeps its first row.
+    FEntryOfIndex.emplace(Row.dwIndex, size_t(i));
   }
 }
 
 void TNetMonitor::Data2Grid(const TMIBIfArray& Rows)
 {
-  const size_t Count = std::min(Rows.size(), IfStats.size());
-  for (size_t i = 0; i < Count; ++i) {
-    const MIB_IFROW& Row = Rows[i];
+  for (const MIB_IFROW& Row : Rows) {
+    const auto Entry = FEntryOfIndex.find(Row.dwIndex);
+    if (Entry == FEntryOfIndex.end())
+      continue;
+    const size_t i = Entry->second;
+    if (i >= IfStats.size())
+      continue;
     TStatRec& Stat = IfStats[i];
     Stat.InRate = RateBetween(Stat.LastInOctets, Row.dwInOctets);
     Stat.TotalIn += Stat.InRate;
@@ -118,7 +131,19 @@ std::string TNetMonitor::GetIPFromIFIndex(uint32_t IfIndex)
   for (const MIB_IPADDRROW& Row : Rows)
     if (Row.dwIndex == IfIndex)
       return IPAddrToText(Row.dwAddr);
-  return "!not_found!";
+  return NoAddress;
+}
+
+std::unordered_map<uint32_t, std::string> TNetMonitor::GetIPsByIFIndex()
+{
+  TMibIPAddrArray Rows;
+  FetchIPAddrTable(FIpHelper, Rows);
+  std::unordered_map<uint32_t, std::string> Texts;
+  Texts.reserve(Rows.size());
+  for (const MIB_IPADDRROW& Row : Rows)
+    if (Texts.find(Row.dwIndex) == Texts.end())
+      Texts.emplace(Row.dwIndex, IPAddrToText(Row.dwAddr));
+  return Texts;
 }
 
 TLinkTest TNetMonitor::TestInternetLink()

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "netmon/IPHelper.h"
@@ -61,11 +62,16 @@ public:
   void CaptureMIBData(bool Rebuild);
   // Rebuild the grid's rows and the statistics from Rows; an empty snapshot changes nothing.
   void InitGrid(const TMIBIfArray& Rows);
-  // Update the statistics and columns 3 to 8 from Rows, pairing rows by position.
-  // Rows past the statistics of the last rebuild are skipped until the next rebuild.
+  // Update the statistics and columns 3 to 8 from Rows, pairing each row with
+  // the entry and grid row of the same interface index at the last rebuild.
+  // Interfaces the last rebuild did not see are skipped until the next rebuild;
+  // the rows of interfaces that went away keep their last texts.
   void Data2Grid(const TMIBIfArray& Rows);
   // Answer the address text of the interface with index IfIndex, or "!not_found!".
   std::string GetIPFromIFIndex(uint32_t IfIndex);
+  // Answer the address texts of every interface index of one address-table
+  // read: the first row of the sorted table for each index, as GetIPFromIFIndex.
+  std::unordered_map<uint32_t, std::string> GetIPsByIFIndex();
   // Ask the connected-state query and look for a WAN adapter in the grid; set WanPresent from it.
   TLinkTest TestInternetLink();
 
@@ -74,6 +80,8 @@ public:
   bool WanPresent = false;
 
 private:
+  // Position in IfStats of each interface index of the last rebuild.
+  std::unordered_map<uint32_t, size_t> FEntryOfIndex;
   TIpHelperService& FIpHelper;
   TConnectedStateQuery& FConnectedState;
 };

@@ -4,7 +4,9 @@
 
 namespace {
 
-// Code points of bytes 0x80 to 0x9F; 0 marks a byte with no character.
+// Code points of bytes 0x80 to 0x9F; 0 marks a byte the code page leaves
+// undefined, which stands for the control character of its own value so that
+// it comes back unchanged.
 constexpr char32_t HighTable[32] = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
@@ -57,7 +59,7 @@ std::string Cp1252ToUtf8(const std::string& Bytes)
     const auto b = static_cast<unsigned char>(Ch);
     if (b >= 0x80 && b < 0xA0) {
       const char32_t c = HighTable[b - 0x80];
-      AppendUtf8(Out, c ? c : 0xFFFD);
+      AppendUtf8(Out, c ? c : b);
     } else {
       AppendUtf8(Out, b);
     }
@@ -79,6 +81,8 @@ std::string Utf8ToCp1252(const std::string& Text)
     for (int k = 0; k < 32; ++k)
       if (HighTable[k] == c && c != 0)
         Mapped = static_cast<char>(0x80 + k);
+    if (c >= 0x80 && c < 0xA0 && HighTable[c - 0x80] == 0)
+      Mapped = static_cast<char>(c);
     Out += Mapped;
   }
   return Out;

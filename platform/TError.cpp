@@ -34,3 +34,10 @@ TConvertError::TConvertError(const std::string& Text)
 TIntOverflowError::TIntOverflowError() : TError("Débordement d'entier") {}
 
 TRangeError::TRangeError() : TError("Erreur de vérification d'étendue") {}
+
+std::string ErrorBoxText(const std::string& Text)
+{
+  if (!Text.empty() && static_cast<unsigned char>(Text.back()) > static_cast<unsigned char>('.'))
+    return Text + ".";
+  return Text;
+}

@@ -44,3 +44,6 @@ public:
   // Build the range-check error.
   TRangeError();
 };
+
+// Answer Text as the error box shows it: a full stop appended when its last character sorts after ".".
+std::string ErrorBoxText(const std::string& Text);

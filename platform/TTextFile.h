@@ -15,6 +15,8 @@ bool DeleteFile(const std::string& Path);
 // skips past the next LF.  A missing line reads as empty.  Raises TInOutError.
 std::vector<std::string> ReadTextLines(const std::string& Path, size_t Count);
 // Replace the file at Path with Lines, each ended by CR LF, in Windows-1252.
-// The text goes to a new temporary file beside it, synced, then renamed over
-// Path, so a failed write leaves the previous file whole.  Raises TInOutError.
+// When Path is a symbolic link, the file it finally names is replaced and the
+// link stays.  The text goes to a new temporary file beside that file, named
+// after it with the process id, given its mode and owner, synced, then renamed
+// over it, so a failed write leaves the previous file whole.  Raises TInOutError.
 void WriteTextLines(const std::string& Path, const std::vector<std::string>& Lines);

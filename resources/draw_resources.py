@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draw Tavrelo's pictures and write its region block.
 
-Writes, beside this script: skin.bmp, region.bin, tavrelo-32.png,
-tavrelo-16.png, frame0.png, frame1.png, frame2.png.  The skin is painted from
+Writes, beside this script: skin.bmp, region.bin, tavrelo-48.png,
+tavrelo-32.png, tavrelo-16.png, tavrelo.svg, frame0.png, frame1.png,
+frame2.png.  The skin is painted from
 the rectangle table, so its non-black pixels are exactly the window region.
 Run it again after changing the table or a drawing; the outputs are committed.
 """
@@ -186,8 +187,38 @@ def question_mark(img, scale):
         img[y][x] = RED
 
 
+def svg_colour(colour):
+    return "#%02x%02x%02x" % colour[:3]
+
+
+def write_svg():
+    """The application icon as a drawing: the same web, threads and mark as the pictures, on a 48 unit grid."""
+    size = 48
+    c = size / 2
+    radius = size / 2 - 0.5
+    corners = [(math.cos(math.pi / 8 + k * math.pi / 4), math.sin(math.pi / 8 + k * math.pi / 4)) for k in range(8)]
+    parts = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">' % ((size,) * 4)]
+    for ring in (0.35, 0.65, 0.95):
+        points = " ".join("%.2f,%.2f" % (c + x * radius * ring, c + y * radius * ring) for x, y in corners)
+        parts.append('  <polygon points="%s" fill="none" stroke="%s" stroke-width="1.2"/>' % (points, svg_colour(GREY)))
+    for x, y in corners:
+        parts.append('  <line x1="%.2f" y1="%.2f" x2="%.2f" y2="%.2f" stroke="%s" stroke-width="1.2"/>'
+                     % (c, c, c + x * radius, c + y * radius, svg_colour(SILVER)))
+    scale = 3
+    x0, y0 = (size - 5 * scale) / 2, (size - 8 * scale) / 2
+    cells = ["M%g %gh%dv%dh-%dz" % (x0 + gx * scale, y0 + gy * scale, scale, scale, scale)
+             for gy, text in enumerate(QUESTION) for gx, ch in enumerate(text) if ch == "#"]
+    # A dark outline keeps the mark readable on the threads, as on the pictures.
+    parts.append('  <path d="%s" fill="%s" stroke="%s" stroke-width="2" stroke-linejoin="miter" paint-order="stroke"/>'
+                 % ("".join(cells), svg_colour(RED), svg_colour(MAROON)))
+    parts.append("</svg>")
+    with open(os.path.join(HERE, "tavrelo.svg"), "w") as f:
+        f.write("\n".join(parts) + "\n")
+
+
 def write_icons():
-    for size, scale in ((32, 2), (16, 1)):
+    write_svg()
+    for size, scale in ((48, 3), (32, 2), (16, 1)):
         img = web(size, [GREY] * 3)
         question_mark(img, scale)
         write_png("tavrelo-%d.png" % size, img)

@@ -8,6 +8,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool iproute2 util-linux procps
   clang libclang-rt-14-dev
+  python3 lintian desktop-file-utils appstream dpkg-dev file gzip
 )
 
 missing=()

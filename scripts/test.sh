@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Build Tavrelo and run every test: the normal build, then the unit tests
-# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, then the Debian
+# package, checked by lintian (no error allowed) and the two validators.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -14,3 +15,15 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVRELO_SANITIZE=ON -DTAVREL
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$jobs" --timeout 300 -LE "real-window|soak")
+
+cmake --build build -j"$jobs" --target package
+deb=$(ls build/tavrelo_*_amd64.deb)
+# lintian exits non-zero on errors only; warnings are listed for the reader.
+lintian --fail-on error "$deb"
+# The validators check the files as the package holds them.
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+desktop-file-validate "$unpacked"/usr/share/applications/*.desktop
+appstreamcli validate --no-net "$unpacked"/usr/share/metainfo/*.metainfo.xml
+echo "Package $deb checked."

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -62,9 +63,22 @@ TCommandResult TSystemCommandRunner::Run(const std::vector<std::string>& Argv, T
   else
     posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
+  // The child starts with no blocked signal and every signal at its default,
+  // whatever the calling thread blocks or ignores: a dialler must still end
+  // on SIGTERM and redial on SIGHUP.
+  posix_spawnattr_t Attributes;
+  posix_spawnattr_init(&Attributes);
+  sigset_t Empty;
+  sigemptyset(&Empty);
+  sigset_t All;
+  sigfillset(&All);
+  posix_spawnattr_setsigmask(&Attributes, &Empty);
+  posix_spawnattr_setsigdefault(&Attributes, &All);
+  posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t Pid = -1;
   const int SpawnError =
-      ::posix_spawnp(&Pid, ArgPointers[0], &Actions, nullptr, ArgPointers.data(), EnvPointers.data());
+      ::posix_spawnp(&Pid, ArgPointers[0], &Actions, &Attributes, ArgPointers.data(), EnvPointers.data());
+  posix_spawnattr_destroy(&Attributes);
   posix_spawn_file_actions_destroy(&Actions);
   WriteEnd.Close();
   if (SpawnError != 0) {

@@ -1,3 +1,4 @@
+// The application port over the Qt windows.
 #pragma once
 #include "accounting/TAppPort.h"
 

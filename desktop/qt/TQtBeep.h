@@ -1,3 +1,4 @@
+// The beep port as the window system's bell.
 #pragma once
 #include "platform/TBeep.h"
 

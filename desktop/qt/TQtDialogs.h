@@ -1,3 +1,4 @@
+// The dialog port as Qt boxes.
 #pragma once
 #include "platform/TDialogs.h"
 

@@ -1,3 +1,4 @@
+// The tray shell port over QSystemTrayIcon and the X11 taskbar state.
 #pragma once
 #include <QObject>
 #include <QPointer>

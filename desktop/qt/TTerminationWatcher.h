@@ -1,3 +1,4 @@
+// Signals and the end of the desktop session, turned into one orderly ending.
 #pragma once
 #include <QObject>
 #include <functional>

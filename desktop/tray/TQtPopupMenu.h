@@ -1,3 +1,4 @@
+// The banner's Qt popup menu as the tray icon component's menu.
 #pragma once
 #include <QMenu>
 #include <QPoint>

@@ -1,3 +1,4 @@
+// The shell calls the tray icon component makes, as a port.
 #pragma once
 #include <QIcon>
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The notification-area icon component (TPiconeBarreTache with its message window TPourHandle).
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -1,3 +1,4 @@
+// Window-system colours and UTF-8 texts as Qt values.
 #pragma once
 #include <QColor>
 #include <QString>

@@ -1,3 +1,4 @@
+// The bar gauge widget.
 #pragma once
 #include <QColor>
 #include <QString>

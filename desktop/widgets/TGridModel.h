@@ -1,3 +1,4 @@
+// The Qt table model that shows the connection-state grid.
 #pragma once
 #include <QAbstractTableModel>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The filled-rectangle shape widget.
 #pragma once
 #include <QWidget>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The about box, also shown as the start-up splash (TVerAboutBox).
 #pragma once
 #include <QWidget>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The skinned banner at the top edge of the screen (TForm1).
 #pragma once
 #include <QPixmap>
 #include <QPoint>

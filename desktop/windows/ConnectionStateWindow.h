@@ -1,3 +1,4 @@
+// The connection-state window with the interface grid (TForm2).
 #pragma once
 #include <QWidget>
 

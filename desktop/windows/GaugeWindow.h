@@ -1,3 +1,4 @@
+// The enlarged throughput gauge, readable from afar (TForm3).
 #pragma once
 #include <QWidget>
 

@@ -1,3 +1,4 @@
+// The help window that fades in (TForm4).
 #pragma once
 #include <QWidget>
 #include <cstdint>

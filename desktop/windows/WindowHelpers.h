@@ -1,3 +1,4 @@
+// Small helpers the windows share: showing, centring, fonts, gauges, resource texts.
 #pragma once
 #include <QColor>
 #include <QFont>

@@ -1,10 +1,14 @@
 #include "netmon/linux/TLinuxConnectedState.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <net/if.h>
 #include <utility>
 #include <vector>
 
+#include "netmon/TNetMonitor.h"
 #include "netmon/linux/KernelFile.h"
+#include "netmon/linux/TLinuxIpHelper.h"
 
 namespace {
 
@@ -51,15 +55,40 @@ bool ParseHex32(std::string_view Field, uint32_t& Value)
   return true;
 }
 
+// Read a sysfs flags text such as "0x1003\n".
+bool ParseFlags(std::string_view Text, uint32_t& Value)
+{
+  while (!Text.empty() && (Text.back() == '\n' || Text.back() == ' '))
+    Text.remove_suffix(1);
+  return Text.size() > 2 && Text.substr(0, 2) == "0x" && ParseHex32(Text.substr(2), Value);
+}
+
+// Read a sysfs decimal text such as "772\n".
+bool ParseNumber(std::string_view Text, int64_t& Value)
+{
+  while (!Text.empty() && (Text.back() == '\n' || Text.back() == ' '))
+    Text.remove_suffix(1);
+  if (Text.empty() || Text.size() > 18)
+    return false;
+  Value = 0;
+  for (const char c : Text) {
+    if (c < '0' || c > '9')
+      return false;
+    Value = Value * 10 + (c - '0');
+  }
+  return true;
+}
+
 // Answer whether Flags marks a route that carries traffic.
 bool IsUsable(uint32_t Flags)
 {
   return (Flags & RouteUp) != 0 && (Flags & RouteReject) == 0;
 }
 
-// Call Visit on the fields of every line of Text from line First on, until it answers true.
+// Call Visit on the fields of every line of Text from line First on that
+// starts with Start, until it answers true.
 template <typename TVisit>
-bool AnyLine(std::string_view Text, size_t First, TVisit Visit)
+bool AnyLine(std::string_view Text, size_t First, TVisit Visit, std::string_view Start = {})
 {
   size_t Line = 0;
   size_t At = 0;
@@ -67,7 +96,10 @@ bool AnyLine(std::string_view Text, size_t First, TVisit Visit)
     size_t End = Text.find('\n', At);
     if (End == std::string_view::npos)
       End = Text.size();
-    if (Line++ >= First && Visit(SplitFields(Text.substr(At, End - At))))
+    // Most lines of a large table are no default route: they are skipped
+    // without being split.
+    const std::string_view Whole = Text.substr(At, End - At);
+    if (Line++ >= First && Whole.substr(0, Start.size()) == Start && Visit(SplitFields(Whole)))
       return true;
     At = End + 1;
   }
@@ -76,36 +108,92 @@ bool AnyLine(std::string_view Text, size_t First, TVisit Visit)
 
 } // namespace
 
-bool HasIpv4DefaultRoute(std::string_view Text)
+std::vector<std::string> Ipv4DefaultRouteDevices(std::string_view Text)
 {
   // Iface Destination Gateway Flags RefCnt Use Metric Mask MTU Window IRTT,
   // after one header line.
-  return AnyLine(Text, 1, [](const std::vector<std::string_view>& Fields) {
+  std::vector<std::string> Devices;
+  AnyLine(Text, 1, [&](const std::vector<std::string_view>& Fields) {
     uint32_t Destination, Flags, Mask;
-    return Fields.size() >= 8 && ParseHex32(Fields[1], Destination) && ParseHex32(Fields[3], Flags) &&
-           ParseHex32(Fields[7], Mask) && Destination == 0 && Mask == 0 && IsUsable(Flags);
+    if (Fields.size() >= 8 && ParseHex32(Fields[1], Destination) && ParseHex32(Fields[3], Flags) &&
+        ParseHex32(Fields[7], Mask) && Destination == 0 && Mask == 0 && IsUsable(Flags))
+      Devices.emplace_back(Fields[0]);
+    return false;
   });
+  return Devices;
+}
+
+std::vector<std::string> Ipv6DefaultRouteDevices(std::string_view Text)
+{
+  // Destination, its prefix length, source, its prefix length, next hop,
+  // metric, references, use, flags, device; no header.
+  std::vector<std::string> Devices;
+  AnyLine(Text, 0, [&](const std::vector<std::string_view>& Fields) {
+    uint32_t PrefixLen, Flags;
+    if (Fields.size() >= 10 && Fields[0].size() == 32 &&
+        Fields[0].find_first_not_of('0') == std::string_view::npos && ParseHex32(Fields[1], PrefixLen) &&
+        PrefixLen == 0 && ParseHex32(Fields[8], Flags) && IsUsable(Flags))
+      Devices.emplace_back(Fields[9]);
+    return false;
+  }, "00000000000000000000000000000000 00 ");
+  return Devices;
+}
+
+bool HasIpv4DefaultRoute(std::string_view Text)
+{
+  return !Ipv4DefaultRouteDevices(Text).empty();
 }
 
 bool HasIpv6DefaultRoute(std::string_view Text)
 {
-  // Destination, its prefix length, source, its prefix length, next hop,
-  // metric, references, use, flags, device; no header.
-  return AnyLine(Text, 0, [](const std::vector<std::string_view>& Fields) {
-    uint32_t PrefixLen, Flags;
-    return Fields.size() >= 9 && Fields[0].size() == 32 && Fields[0].find_first_not_of('0') == std::string_view::npos &&
-           ParseHex32(Fields[1], PrefixLen) && PrefixLen == 0 && ParseHex32(Fields[8], Flags) && IsUsable(Flags);
-  });
+  return !Ipv6DefaultRouteDevices(Text).empty();
 }
 
-TLinuxConnectedState::TLinuxConnectedState(std::string RoutePath, std::string Ipv6RoutePath)
-    : FRoutePath(std::move(RoutePath)), FIpv6RoutePath(std::move(Ipv6RoutePath))
+bool IsWanLinkUp(const std::string& SysfsRoot, const std::string& Name, const std::vector<std::string>& Links)
+{
+  if (Name.empty() || Name == "." || Name == ".." || Name.find('/') != std::string::npos)
+    return false;
+  // Named links are the only ones, even against a name that holds "wan".
+  if (!Links.empty() && std::find(Links.begin(), Links.end(), Name) == Links.end())
+    return false;
+  const std::string Dir = SysfsRoot + "/" + Name;
+  std::string Text;
+  uint32_t Flags = 0;
+  int64_t ArpType = 0;
+  int64_t Index = 0;
+  if (!ReadKernelFile(Dir + "/flags", Text) || !ParseFlags(Text, Flags) || (Flags & IFF_UP) == 0)
+    return false;
+  // A link without carrier keeps its routes but carries nothing; dial-up and
+  // tunnel links know no carrier and say "unknown".
+  if (!ReadKernelFile(Dir + "/operstate", Text) || (Text != "up\n" && Text != "unknown\n"))
+    return false;
+  if (!ReadKernelFile(Dir + "/type", Text) || !ParseNumber(Text, ArpType) ||
+      !ReadKernelFile(Dir + "/ifindex", Text) || !ParseNumber(Text, Index))
+    return false;
+  TLinkRecord Link;
+  Link.Name = Name;
+  Link.Index = static_cast<uint32_t>(Index);
+  Link.ArpType = static_cast<uint16_t>(ArpType);
+  Link.Flags = Flags;
+  return NamesWanAdapter(DescribeAdapter(Link, ReadSysfsFacts(SysfsRoot, Name, Link.Index), Links));
+}
+
+TLinuxConnectedState::TLinuxConnectedState(std::string RoutePath, std::string Ipv6RoutePath, std::string SysfsRoot,
+                                           std::vector<std::string> Links)
+    : FRoutePath(std::move(RoutePath)), FIpv6RoutePath(std::move(Ipv6RoutePath)), FSysfsRoot(std::move(SysfsRoot)),
+      FLinks(std::move(Links))
 {
 }
 
 bool TLinuxConnectedState::InternetGetConnectedState()
 {
-  if (ReadKernelFile(FRoutePath, FText) && HasIpv4DefaultRoute(FText))
+  const auto AnyWan = [&](const std::vector<std::string>& Devices) {
+    for (const std::string& Device : Devices)
+      if (IsWanLinkUp(FSysfsRoot, Device, FLinks))
+        return true;
+    return false;
+  };
+  if (ReadKernelFile(FRoutePath, FText) && AnyWan(Ipv4DefaultRouteDevices(FText)))
     return true;
-  return ReadKernelFile(FIpv6RoutePath, FText) && HasIpv6DefaultRoute(FText);
+  return ReadKernelFile(FIpv6RoutePath, FText) && AnyWan(Ipv6DefaultRouteDevices(FText));
 }

@@ -1,28 +1,49 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "netmon/IPHLPAPI.h"
 
+// Answer the interfaces of the default routes of a /proc/net/route text that
+// are up and not reject routes, in the order of the text.
+std::vector<std::string> Ipv4DefaultRouteDevices(std::string_view Text);
+// Answer the interfaces of the ::/0 routes of a /proc/net/ipv6_route text that
+// are up and not reject routes (such as the kernel's own unreachable one on lo).
+std::vector<std::string> Ipv6DefaultRouteDevices(std::string_view Text);
 // Answer whether a /proc/net/route text holds a default route that is up and
 // not a reject route.
 bool HasIpv4DefaultRoute(std::string_view Text);
 // Answer whether a /proc/net/ipv6_route text holds a ::/0 route that is up and
-// not a reject route (such as the kernel's own unreachable one on lo).
+// not a reject route.
 bool HasIpv6DefaultRoute(std::string_view Text);
+// Answer whether interface Name, as sysfs under SysfsRoot shows it, is up and
+// reads as WAN by its adapter text (DescribeAdapter with Links); when Links
+// names interfaces, Name must be one of them.
+bool IsWanLinkUp(const std::string& SysfsRoot, const std::string& Name, const std::vector<std::string>& Links);
 
 // The connected state read from the kernel's routing tables: connected while
-// an IPv4 or an IPv6 default route exists.
+// an IPv4 or an IPv6 default route leaves through an interface that is up and
+// whose adapter text reads as WAN.  A default route through any other link
+// (Ethernet, Wi-Fi, a modem that is down) does not make the plan's link count.
 class TLinuxConnectedState : public TConnectedStateQuery {
 public:
-  // Build the query over the two route files.
+  // Build the query over the two route files and the sysfs interface
+  // directory; when Links names interfaces, only routes through them count.
   explicit TLinuxConnectedState(std::string RoutePath = "/proc/net/route",
-                                std::string Ipv6RoutePath = "/proc/net/ipv6_route");
-  // Answer true when either route file holds a default route; a missing file holds none.
+                                std::string Ipv6RoutePath = "/proc/net/ipv6_route",
+                                std::string SysfsRoot = "/sys/class/net", std::vector<std::string> Links = {});
+  // Count only routes through the interfaces named in Links from the next query on (any WAN link when empty).
+  void SetLinks(std::vector<std::string> Links) { FLinks = std::move(Links); }
+  // Answer true when a default route of either file leaves through a WAN link
+  // that is up; a missing file holds none.
   bool InternetGetConnectedState() override;
 
 private:
   std::string FRoutePath;
   std::string FIpv6RoutePath;
+  std::string FSysfsRoot;
+  std::vector<std::string> FLinks;
   std::string FText;
 };

@@ -7,9 +7,11 @@
 #include <linux/if_arp.h>
 #include <linux/rtnetlink.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 #include "platform/Cp1252.h"
+#include "netmon/TNetMonitor.h"
 #include "netmon/linux/KernelFile.h"
 
 namespace {
@@ -34,6 +36,24 @@ bool Exists(const std::string& Path)
 {
   struct stat Info;
   return ::stat(Path.c_str(), &Info) == 0;
+}
+
+// Answer the last component of the target of the symbolic link Path, or empty.
+std::string LinkTargetName(const std::string& Path)
+{
+  char Target[4096];
+  const ssize_t n = ::readlink(Path.c_str(), Target, sizeof Target);
+  if (n <= 0 || size_t(n) >= sizeof Target)
+    return "";
+  const std::string Text(Target, size_t(n));
+  const size_t Slash = Text.rfind('/');
+  return Slash == std::string::npos ? Text : Text.substr(Slash + 1);
+}
+
+// Answer whether Driver drives a mobile broadband modem over its own protocol.
+bool IsMobileDriver(const std::string& Driver)
+{
+  return Driver == "qmi_wwan" || Driver == "cdc_mbim" || Driver == "option";
 }
 
 // Answer the decimal number of Text, trailing newline allowed; false when not one.
@@ -105,6 +125,7 @@ TSysfsFacts ReadSysfsFacts(const std::string& Root, const std::string& Name, uin
     Facts.DevType = UeventValue(Uevent, "DEVTYPE");
   }
   Facts.Wireless = Exists(Dir + "/wireless") || Exists(Dir + "/phy80211");
+  Facts.Driver = LinkTargetName(Dir + "/device/driver");
   std::string Speed;
   int64_t Mbps = 0;
   // The file refuses to be read while the link is down or has no speed.
@@ -123,7 +144,7 @@ uint32_t ClassifyLink(const TLinkRecord& Link, const TSysfsFacts& Facts)
   default:
     break;
   }
-  if (Facts.DevType == "wwan")
+  if (Facts.DevType == "wwan" || IsMobileDriver(Facts.Driver))
     return IF_TYPE_WWANPP;
   switch (Link.ArpType) {
   case ARPHRD_ETHER:
@@ -164,7 +185,30 @@ std::string DescribeLink(uint32_t Type, const std::string& Name)
   }
 }
 
-MIB_IFROW BuildIfRow(const TLinkRecord& Link, const TSysfsFacts& Facts)
+bool IsUsbModemDriver(const std::string& Driver)
+{
+  return Driver == "rndis_host" || Driver == "cdc_ether" || Driver == "cdc_ncm" || Driver == "huawei_cdc_ncm" ||
+         Driver == "ipheth";
+}
+
+std::string DescribeAdapter(const TLinkRecord& Link, const TSysfsFacts& Facts, const std::vector<std::string>& Links)
+{
+  const uint32_t Type = ClassifyLink(Link, Facts);
+  const bool UsbModem = Type == IF_TYPE_ETHERNET_CSMACD && IsUsbModemDriver(Facts.Driver);
+  if (Links.empty())
+    return UsbModem ? "WAN (USB) " + Link.Name : DescribeLink(Type, Link.Name);
+  const bool Named = std::find(Links.begin(), Links.end(), Link.Name) != Links.end();
+  if (Type == IF_TYPE_PPP)
+    return (Named ? "WAN (PPP) " : "PPP ") + Link.Name;
+  if (Type == IF_TYPE_WWANPP)
+    return (Named ? "WAN (mobile) " : "Mobile ") + Link.Name;
+  if (UsbModem)
+    return (Named ? "WAN (USB) " : "USB ") + Link.Name;
+  const std::string Text = DescribeLink(Type, Link.Name);
+  return Named && !NamesWanAdapter(Text) ? "WAN (" + Text + ")" : Text;
+}
+
+MIB_IFROW BuildIfRow(const TLinkRecord& Link, const TSysfsFacts& Facts, const std::vector<std::string>& Links)
 {
   MIB_IFROW Row{};
   for (size_t i = 0; i < Link.Name.size() && i + 1 < std::size(Row.wszName); ++i)
@@ -197,7 +241,7 @@ MIB_IFROW BuildIfRow(const TLinkRecord& Link, const TSysfsFacts& Facts)
   Row.dwOutUcastPkts = Low32(Link.TxPackets);
   Row.dwOutDiscards = Low32(Link.TxDropped);
   Row.dwOutErrors = Low32(Link.TxErrors);
-  const std::string Descr = Utf8ToCp1252(DescribeLink(Row.dwType, Link.Name));
+  const std::string Descr = Utf8ToCp1252(DescribeAdapter(Link, Facts, Links));
   const size_t Length = std::min(Descr.size(), sizeof Row.bDescr - 1);
   std::memcpy(Row.bDescr, Descr.data(), Length);
   Row.dwDescrLen = static_cast<uint32_t>(Length + 1);
@@ -225,7 +269,10 @@ void SortAddrRows(std::vector<MIB_IPADDRROW>& Rows)
   });
 }
 
-TLinuxIpHelper::TLinuxIpHelper(std::string SysfsRoot) : FSysfsRoot(std::move(SysfsRoot)) {}
+TLinuxIpHelper::TLinuxIpHelper(std::string SysfsRoot, std::vector<std::string> Links)
+    : FSysfsRoot(std::move(SysfsRoot)), FLinkNames(std::move(Links))
+{
+}
 
 const TSysfsFacts& TLinuxIpHelper::FactsOf(const TLinkRecord& Link)
 {
@@ -261,7 +308,7 @@ uint32_t TLinuxIpHelper::GetIfTable(MIB_IFTABLE* pIfTable, uint32_t* pdwSize, bo
   FIfRows.clear();
   FSeenFacts.clear();
   for (const TLinkRecord& Link : FLinks)
-    FIfRows.push_back(BuildIfRow(Link, FactsOf(Link)));
+    FIfRows.push_back(BuildIfRow(Link, FactsOf(Link), FLinkNames));
   // Forget the links that went away or changed.
   FFacts.swap(FSeenFacts);
   if (bOrder)

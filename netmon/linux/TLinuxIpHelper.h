@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "netmon/IPHLPAPI.h"
@@ -14,6 +15,7 @@ struct TSysfsFacts {
   std::string DevType;  // DEVTYPE of its uevent, such as "wlan" or "wwan"; empty when none
   bool Wireless = false; // a wireless/ or phy80211/ entry exists
   int64_t SpeedMbps = -1; // its speed file, in Mb/s; -1 when unknown
+  std::string Driver;     // name of the driver of its device, such as "qmi_wwan"; empty when none
 };
 
 // Read the sysfs facts of interface Name under Root; facts of a directory
@@ -23,8 +25,16 @@ TSysfsFacts ReadSysfsFacts(const std::string& Root, const std::string& Name, uin
 uint32_t ClassifyLink(const TLinkRecord& Link, const TSysfsFacts& Facts);
 // Answer the description of an interface of type Type named Name, such as "Ethernet eth0".
 std::string DescribeLink(uint32_t Type, const std::string& Name);
-// Build the interface row of a link.
-MIB_IFROW BuildIfRow(const TLinkRecord& Link, const TSysfsFacts& Facts);
+// Answer whether Driver presents a USB modem or a tethered phone as Ethernet.
+bool IsUsbModemDriver(const std::string& Driver);
+// Answer the adapter text of a link.  With no Links named, dial-up, mobile and
+// USB modem links read as WAN ("WAN (PPP) ppp0", "WAN (USB) usb0"); when Links
+// names interfaces, exactly those read as WAN, and the others by their kind
+// alone ("PPP ppp0").  A name holding "wan" shows in every text.
+std::string DescribeAdapter(const TLinkRecord& Link, const TSysfsFacts& Facts,
+                            const std::vector<std::string>& Links = {});
+// Build the interface row of a link, its description from DescribeAdapter.
+MIB_IFROW BuildIfRow(const TLinkRecord& Link, const TSysfsFacts& Facts, const std::vector<std::string>& Links = {});
 // Build the address row of an IPv4 address.
 MIB_IPADDRROW BuildAddrRow(const TAddrRecord& Addr);
 // Sort address rows by address as the dotted form reads, keeping the kernel's
@@ -36,8 +46,12 @@ void SortAddrRows(std::vector<MIB_IPADDRROW>& Rows);
 // of a link are read again whenever its index, name or flags change.
 class TLinuxIpHelper : public TIpHelperService {
 public:
-  // Build the service over the sysfs interface directory SysfsRoot.
-  explicit TLinuxIpHelper(std::string SysfsRoot = "/sys/class/net");
+  // Build the service over the sysfs interface directory SysfsRoot, marking
+  // as WAN the interfaces named in Links (all WAN kinds when empty).
+  explicit TLinuxIpHelper(std::string SysfsRoot = "/sys/class/net", std::vector<std::string> Links = {});
+
+  // Mark as WAN the interfaces named in Links from the next table on (all WAN kinds when empty).
+  void SetLinks(std::vector<std::string> Links) { FLinkNames = std::move(Links); }
 
   // Answer the kernel's links as an interface table, sorted by index when bOrder.
   uint32_t GetIfTable(MIB_IFTABLE* pIfTable, uint32_t* pdwSize, bool bOrder) override;
@@ -50,6 +64,7 @@ private:
 
   using TFactsKey = std::tuple<uint32_t, std::string, uint32_t>;
   std::string FSysfsRoot;
+  std::vector<std::string> FLinkNames;
   std::map<TFactsKey, TSysfsFacts> FFacts;
   std::map<TFactsKey, TSysfsFacts> FSeenFacts;
   TNetlinkSocket FSocket;

@@ -1,6 +1,8 @@
 #include "platform/TTextFile.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
@@ -53,8 +55,22 @@ std::string BaseNameOf(const std::string& Path)
   return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
 }
 
+// Answer whether Text, from At on, is one or more decimal digits.
+bool AllDigits(const std::string& Text, size_t At)
+{
+  return At < Text.size() && Text.find_first_not_of("0123456789", At) == std::string::npos;
+}
+
+// Answer whether process Pid may still be writing its temporary.
+bool IsLiveProcess(long Pid)
+{
+  return Pid > 0 && Pid <= INT32_MAX && (::kill(static_cast<pid_t>(Pid), 0) == 0 || errno != ESRCH);
+}
+
 // Remove the temporaries that writes of Path killed before their rename left
-// behind: the names WriteTextLines makes, Path's name, ".tmp" and digits.
+// behind: Path's name, ".tmp", the writer's process id, "-" and digits, when
+// that process is this one or no longer lives (another instance's write in
+// progress is left alone); and the older names with digits only after ".tmp".
 void RemoveStaleTemporaries(const std::string& Directory, const std::string& Path)
 {
   const std::string Prefix = BaseNameOf(Path) + ".tmp";
@@ -65,11 +81,40 @@ void RemoveStaleTemporaries(const std::string& Directory, const std::string& Pat
     const std::string Name = Entry->d_name;
     if (Name.size() <= Prefix.size() || Name.compare(0, Prefix.size(), Prefix) != 0)
       continue;
-    if (Name.find_first_not_of("0123456789", Prefix.size()) != std::string::npos)
-      continue;
+    const size_t Dash = Name.find('-', Prefix.size());
+    if (Dash == std::string::npos) {
+      if (!AllDigits(Name, Prefix.size()))
+        continue;
+    } else {
+      const std::string PidText = Name.substr(Prefix.size(), Dash - Prefix.size());
+      if (!AllDigits(PidText, 0) || PidText.size() > 10 || !AllDigits(Name, Dash + 1))
+        continue;
+      const long Pid = std::stol(PidText);
+      if (Pid != long(::getpid()) && IsLiveProcess(Pid))
+        continue;
+    }
     ::unlinkat(::dirfd(Dir), Name.c_str(), 0);
   }
   ::closedir(Dir);
+}
+
+// Answer the file that Path finally names: Path itself, or the end of the
+// chain of symbolic links that starts there (which need not exist yet).
+std::string FinalTarget(const std::string& Path)
+{
+  std::string Current = Path;
+  for (int Hop = 0; Hop < 40; ++Hop) {
+    struct stat Info;
+    if (::lstat(Current.c_str(), &Info) != 0 || !S_ISLNK(Info.st_mode))
+      return Current;
+    std::string Target(size_t(Info.st_size > 0 ? Info.st_size : 0) + 256, '\0');
+    const ssize_t n = ::readlink(Current.c_str(), Target.data(), Target.size());
+    if (n < 0)
+      throw TInOutError(errno);
+    Target.resize(size_t(n));
+    Current = Target.empty() || Target[0] == '/' ? Target : DirectoryOf(Current) + "/" + Target;
+  }
+  throw TInOutError(ELOOP);
 }
 
 } // namespace
@@ -123,25 +168,40 @@ void WriteTextLines(const std::string& Path, const std::vector<std::string>& Lin
   for (const std::string& Line : Lines)
     Bytes += Utf8ToCp1252(Line) + "\r\n";
 
-  const std::string Directory = DirectoryOf(Path);
-  RemoveStaleTemporaries(Directory, Path);
+  // A link the user set up stays a link: the file it names is replaced, in
+  // its own directory so that the rename stays atomic.
+  const std::string Target = FinalTarget(Path);
+  const std::string Directory = DirectoryOf(Target);
+  RemoveStaleTemporaries(Directory, Target);
+  struct stat Old;
+  const bool Replacing = ::stat(Target.c_str(), &Old) == 0 && S_ISREG(Old.st_mode);
   static std::mt19937_64 Random{std::random_device{}()};
   std::string TempPath;
   TFileDescriptor Temp;
   for (int Attempt = 0; !Temp.IsOpen(); ++Attempt) {
-    TempPath = Path + ".tmp" + std::to_string(Random() % 1000000000);
+    TempPath = Target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(Random() % 1000000000);
     Temp = TFileDescriptor::Open(TempPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (!Temp.IsOpen() && (errno != EEXIST || Attempt > 100))
       throw TInOutError(errno);
   }
   try {
+    if (Replacing) {
+      // The new file takes the old one's owner and mode. An owner this
+      // process may not give (another user's file in a directory it may
+      // write) is left as the process's own rather than give up the write.
+      struct stat New;
+      if (::fstat(Temp.Get(), &New) == 0 && (New.st_uid != Old.st_uid || New.st_gid != Old.st_gid))
+        (void)::fchown(Temp.Get(), Old.st_uid, Old.st_gid);
+      if (::fchmod(Temp.Get(), Old.st_mode & 07777) != 0)
+        throw TInOutError(errno);
+    }
     if (const int Error = Temp.WriteAll(Bytes.data(), Bytes.size()))
       throw TInOutError(Error);
     if (::fsync(Temp.Get()) != 0)
       throw TInOutError(errno);
     if (const int Error = Temp.Close())
       throw TInOutError(Error);
-    if (::rename(TempPath.c_str(), Path.c_str()) != 0)
+    if (::rename(TempPath.c_str(), Target.c_str()) != 0)
       throw TInOutError(errno);
   } catch (...) {
     ::unlink(TempPath.c_str());

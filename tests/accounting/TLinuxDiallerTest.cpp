@@ -1,6 +1,12 @@
 #include <cerrno>
+#include <csignal>
+#include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sstream>
 #include <sys/wait.h>
+#include <thread>
 
 #include "tests/doubles/TFakePorts.h"
 #include "accounting/linux/TLinuxDialler.h"
@@ -110,6 +116,55 @@ TEST(TLinuxDiallerTest, SystemRunnerReportsStatusOutputAndReapsItsChildren)
   errno = 0;
   EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "no child is left unreaped";
   EXPECT_EQ(errno, ECHILD);
+}
+
+// Answer the hexadecimal mask of the /proc status line that starts with Key.
+std::string StatusMask(const std::string& Status, const std::string& Key)
+{
+  std::istringstream Lines(Status);
+  std::string Line;
+  while (std::getline(Lines, Line))
+    if (Line.rfind(Key + ":", 0) == 0)
+      return Line.substr(Line.find_first_not_of(" \t", Key.size() + 1));
+  return "missing";
+}
+
+TEST(TSystemCommandRunnerTest, ChildStartsWithNoBlockedOrIgnoredSignal)
+{
+  // A caller that blocks the termination signals for its watcher and ignores
+  // some others, as the desktop does.
+  struct sigaction Ignore {};
+  Ignore.sa_handler = SIG_IGN;
+  struct sigaction OldPipe {}, OldUsr2 {};
+  ASSERT_EQ(::sigaction(SIGPIPE, &Ignore, &OldPipe), 0);
+  ASSERT_EQ(::sigaction(SIGUSR2, &Ignore, &OldUsr2), 0);
+  TCommandResult Result;
+  std::string CallerBlocked;
+  std::thread Caller([&] {
+    sigset_t Blocked;
+    sigemptyset(&Blocked);
+    sigaddset(&Blocked, SIGTERM);
+    sigaddset(&Blocked, SIGINT);
+    sigaddset(&Blocked, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &Blocked, nullptr);
+    TSystemCommandRunner Runner;
+    // The caller's own state, read the same way, shows the test sets it up.
+    std::ifstream Own("/proc/thread-self/status");
+    CallerBlocked.assign(std::istreambuf_iterator<char>(Own), {});
+    Result = Runner.Run({"grep", "-E", "^Sig(Blk|Ign)", "/proc/self/status"}, TOutput::Keep);
+  });
+  Caller.join();
+  ::sigaction(SIGPIPE, &OldPipe, nullptr);
+  ::sigaction(SIGUSR2, &OldUsr2, nullptr);
+  EXPECT_NE(StatusMask(CallerBlocked, "SigBlk"), "0000000000000000") << CallerBlocked;
+  EXPECT_NE(StatusMask(CallerBlocked, "SigIgn"), "0000000000000000") << CallerBlocked;
+  ASSERT_EQ(Result.ExitCode, 0);
+  EXPECT_EQ(StatusMask(Result.Output, "SigBlk"), "0000000000000000") << Result.Output;
+  // The C library sets its own two real-time signals (32 and 33) aside in the
+  // child between fork and exec; every standard signal must be at its default.
+  const std::string Ignored = StatusMask(Result.Output, "SigIgn");
+  ASSERT_EQ(Ignored.size(), 16u) << Result.Output;
+  EXPECT_EQ(std::stoull(Ignored, nullptr, 16) & 0x7FFFFFFFull, 0u) << Result.Output;
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <net/if.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -13,6 +15,10 @@
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <arpa/inet.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include "netmon/IPHelper.h"
 #include "netmon/linux/TLinuxConnectedState.h"
@@ -91,6 +97,23 @@ bool RunIp(const std::string& Arguments)
   return std::system(("ip " + Arguments + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// Wait, up to a deadline, until sysfs under Sysfs shows interface Name in
+// operational state State (the kernel settles it a moment after the command).
+bool WaitOperState(const std::string& Sysfs, const std::string& Name, const std::string& State)
+{
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    std::ifstream In(Sysfs + "/" + Name + "/operstate");
+    std::string Seen;
+    std::getline(In, Seen);
+    if (Seen == State)
+      return true;
+    if (std::chrono::steady_clock::now() > Deadline)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 // Answer the row of Name in the grid, or 0.
 int GridRowOf(const TNetMonitor& Monitor, const std::string& Text)
 {
@@ -119,7 +142,7 @@ TEST(NetnsTest, VethNamedWan0CountsAsWanAndDefaultRoutesFlipTheConnectedState)
       return;
     }
     TLinuxIpHelper Service(Sysfs);
-    TLinuxConnectedState State;
+    TLinuxConnectedState State("/proc/net/route", "/proc/net/ipv6_route", Sysfs);
     TNetMonitor Monitor(Service, State);
     const auto Flag = [](bool Value) { return Value ? "true" : "false"; };
 
@@ -132,6 +155,7 @@ TEST(NetnsTest, VethNamedWan0CountsAsWanAndDefaultRoutesFlipTheConnectedState)
     RunIp("link set wanpeer0 up");
     RunIp("link set wan0 up");
     RunIp("addr add 192.0.2.2/24 dev wan0");
+    WaitOperState(Sysfs, "wan0", "up");
     Seen["route added"] = Flag(RunIp("route add default via 192.0.2.1 dev wan0"));
     Seen["connected with the route"] = Flag(State.InternetGetConnectedState());
     Monitor.CaptureMIBData(true);
@@ -193,6 +217,153 @@ TEST(NetnsTest, VethNamedWan0CountsAsWanAndDefaultRoutesFlipTheConnectedState)
   } else {
     ADD_FAILURE() << "IPv6 default route could not be added in the namespace";
   }
+}
+
+// Compare what a namespace child saw with Expected, or skip as it said.
+void ExpectSeen(const TObservations& Seen, const std::map<std::string, std::string>& Expected)
+{
+  if (Seen.count("skip"))
+    GTEST_SKIP() << Seen.at("skip");
+  ASSERT_EQ(Seen.count("error"), 0u) << Seen.at("error");
+  for (const auto& [Key, Value] : Expected) {
+    ASSERT_EQ(Seen.count(Key), 1u) << Key;
+    EXPECT_EQ(Seen.at(Key), Value) << Key;
+  }
+}
+
+TEST(NetnsTest, OnlyAWanLinkThatIsUpAndCarriesTheDefaultRouteCounts)
+{
+  const TObservations Seen = ObserveInNetns([](const std::string& Sysfs, TObservations& Seen) {
+    if (!RunIp("link set lo up") || !RunIp("link add wan0 type veth peer name wanpeer0") ||
+        !RunIp("link add eth1 type veth peer name ethpeer1")) {
+      Seen["skip"] = "veth links cannot be made in the namespace";
+      return;
+    }
+    TLinuxIpHelper Service(Sysfs);
+    TLinuxConnectedState State("/proc/net/route", "/proc/net/ipv6_route", Sysfs);
+    TNetMonitor Monitor(Service, State);
+    // The link as the tick sees it: the grid rebuilt while down, then tested.
+    const auto LinkUp = [&] {
+      Monitor.CaptureMIBData(true);
+      return Monitor.TestInternetLink().LinkUp() ? "up" : "down";
+    };
+    RunIp("link set ethpeer1 up");
+    RunIp("link set eth1 up");
+    RunIp("addr add 198.51.100.2/24 dev eth1");
+    RunIp("link set wanpeer0 up");
+    RunIp("addr add 192.0.2.2/24 dev wan0");
+    RunIp("route add default via 198.51.100.1 dev eth1");
+    Seen["wan0 down, route over eth1"] = LinkUp();
+    Seen["wan0 down, WAN row in the grid"] = Monitor.WanPresent ? "true" : "false";
+
+    RunIp("link set wan0 up");
+    WaitOperState(Sysfs, "eth1", "up");
+    WaitOperState(Sysfs, "wan0", "up");
+    Seen["wan0 up, route over eth1"] = LinkUp();
+    RunIp("route del default");
+    RunIp("route add default via 192.0.2.1 dev wan0");
+    Seen["wan0 up and routed"] = LinkUp();
+    RunIp("link set wanpeer0 down");
+    WaitOperState(Sysfs, "wan0", "lowerlayerdown");
+    Seen["wan0 routed, its carrier lost"] = LinkUp();
+    RunIp("link set wanpeer0 up");
+    WaitOperState(Sysfs, "wan0", "up");
+    RunIp("route del default");
+    if (RunIp("-6 addr add 2001:db8::2/64 dev wan0 nodad") && RunIp("-6 route add default via 2001:db8::1 dev wan0"))
+      Seen["wan0 routed over IPv6 only"] = LinkUp();
+    RunIp("-6 route del default");
+
+    // The user names eth1 as the plan's link.
+    Service.SetLinks({"eth1"});
+    State.SetLinks({"eth1"});
+    RunIp("route add default via 192.0.2.1 dev wan0");
+    Seen["eth1 named, route over wan0"] = LinkUp();
+    RunIp("route del default");
+    RunIp("route add default via 198.51.100.1 dev eth1");
+    Seen["eth1 named and routed"] = LinkUp();
+    Seen["eth1 named, its text"] = GridRowOf(Monitor, "WAN (Ethernet eth1)") > 0 ? "WAN" : "not WAN";
+  });
+  ExpectSeen(Seen, {
+                       {"wan0 down, route over eth1", "down"},
+                       {"wan0 down, WAN row in the grid", "true"},
+                       {"wan0 up, route over eth1", "down"},
+                       {"wan0 up and routed", "up"},
+                       {"wan0 routed, its carrier lost", "down"},
+                       {"wan0 routed over IPv6 only", "up"},
+                       {"eth1 named, route over wan0", "down"},
+                       {"eth1 named and routed", "up"},
+                       {"eth1 named, its text", "WAN"},
+                   });
+}
+
+TEST(NetnsTest, InterfacesDeletedAndRecreatedUnderTrafficLeaveTheOtherRowsRight)
+{
+  const TObservations Seen = ObserveInNetns([](const std::string& Sysfs, TObservations& Seen) {
+    // No IPv6 chatter (router solicitations, listener reports) on the links.
+    std::ofstream("/proc/sys/net/ipv6/conf/default/disable_ipv6") << "1";
+    std::ofstream("/proc/sys/net/ipv6/conf/all/disable_ipv6") << "1";
+    if (!RunIp("link set lo up") || !RunIp("link add a0 type veth peer name a1") ||
+        !RunIp("link add b0 type veth peer name b1") || !RunIp("link add c0 type veth peer name c1")) {
+      Seen["skip"] = "veth links cannot be made in the namespace";
+      return;
+    }
+    for (const char* Name : {"a0", "a1", "b0", "b1", "c0", "c1"})
+      RunIp(std::string("link set ") + Name + " up");
+    TLinuxIpHelper Service(Sysfs);
+    TLinuxConnectedState State("/proc/net/route", "/proc/net/ipv6_route", Sysfs);
+    TNetMonitor Monitor(Service, State);
+    Monitor.CaptureMIBData(true);
+    const int RowC = GridRowOf(Monitor, "Ethernet c0");
+    const int RowB = GridRowOf(Monitor, "Ethernet b0");
+    // Traffic out of c0 between two updates: five datagrams of 1000 octets as
+    // framed (Ethernet 14, IPv4 20, UDP 8 and 958 of data) to a neighbour
+    // entered by hand, so no address resolution adds to them.
+    const auto SendOnC = [] {
+      RunIp("neigh replace 203.0.113.9 lladdr 02:00:00:00:00:09 dev c0 nud permanent");
+      const int Socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+      sockaddr_in To{};
+      To.sin_family = AF_INET;
+      To.sin_port = htons(9);
+      To.sin_addr.s_addr = htonl(0xCB007109); // 203.0.113.9
+      const std::string Data(958, 'x');
+      for (int k = 0; k < 5; ++k)
+        ::sendto(Socket, Data.data(), Data.size(), 0, reinterpret_cast<const sockaddr*>(&To), sizeof To);
+      ::close(Socket);
+    };
+    RunIp("addr add 203.0.113.2/24 dev c0");
+    Monitor.CaptureMIBData(false);
+    SendOnC();
+    // b0 goes away while the link is up: c0's row must still get c0's figures.
+    RunIp("link del b0");
+    Monitor.CaptureMIBData(false);
+    Seen["c0 rate with b0 gone"] = Monitor.sgmib.Cell(6, RowC);
+    Seen["b0 row kept"] = Monitor.sgmib.Cell(6, RowB);
+    // b0 comes back under a new index, with traffic again on c0.
+    RunIp("link add b0 type veth peer name b1");
+    RunIp("link set b0 up");
+    RunIp("link set b1 up");
+    SendOnC();
+    Monitor.CaptureMIBData(false);
+    Seen["c0 rate with b0 back"] = Monitor.sgmib.Cell(6, RowC);
+    // c0 deleted and re-created under the same index: its counter starts again.
+    const uint32_t IndexC = ::if_nametoindex("c0");
+    RunIp("link del c0");
+    RunIp("link add c0 index " + std::to_string(IndexC) + " type veth peer name c1");
+    RunIp("link set c0 up");
+    RunIp("link set c1 up");
+    Monitor.CaptureMIBData(false);
+    Seen["c0 rate after its counter went back"] = Monitor.sgmib.Cell(6, RowC);
+    Seen["rows"] = std::to_string(Monitor.sgmib.RowCount());
+    Seen["sum"] = std::to_string(SumThroughput(Monitor.sgmib) >= 0);
+  });
+  ExpectSeen(Seen, {
+                       {"c0 rate with b0 gone", "5000"},
+                       {"b0 row kept", "0"},
+                       {"c0 rate with b0 back", "5000"},
+                       {"c0 rate after its counter went back", "0"},
+                       {"rows", "9"},
+                       {"sum", "1"},
+                   });
 }
 
 } // namespace

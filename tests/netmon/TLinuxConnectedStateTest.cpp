@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+#include <vector>
 
 #include "netmon/linux/TLinuxConnectedState.h"
 #include "tests/doubles/TScratchDirectory.h"
@@ -10,6 +11,28 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// A sysfs interface directory holding the files the query reads.
+struct TSysfsLinks {
+  TScratchDirectory Scratch{"links"};
+  std::string Root = Scratch.Path().string();
+  int NextIndex = 2;
+  // Show interface Name of kernel type Type, with its flags, its operational
+  // state and, when not empty, its driver.
+  void Add(const std::string& Name, int Type, const char* Flags, const char* OperState, const char* Driver = "")
+  {
+    const fs::path Dir = fs::path(Root) / Name;
+    fs::create_directories(Dir / "device");
+    const int Index = NextIndex++;
+    std::ofstream(Dir / "flags") << Flags << "\n";
+    std::ofstream(Dir / "operstate") << OperState << "\n";
+    std::ofstream(Dir / "type") << Type << "\n";
+    std::ofstream(Dir / "ifindex") << Index << "\n";
+    std::ofstream(Dir / "uevent") << "INTERFACE=" << Name << "\nIFINDEX=" << Index << "\n";
+    if (*Driver)
+      fs::create_symlink(std::string("../../../bus/usb/drivers/") + Driver, Dir / "device" / "driver");
+  }
+};
 
 const char* const RouteHeader =
     "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
@@ -93,14 +116,98 @@ TEST(TLinuxConnectedStateTest, EitherFileMayHoldTheDefault)
       {V4Default, "", true, true},
       {RouteHeader, "", true, false},
   };
+  TSysfsLinks Links;
+  Links.Add("eth0", 1, "0x1003", "up");
   for (const auto& Case : Cases) {
     std::ofstream(V4) << Case.V4Text;
     std::ofstream(V6) << Case.V6Text;
-    TLinuxConnectedState State(V4, Case.V6Missing ? Missing : V6);
+    // eth0 carries the plan because it is named.
+    TLinuxConnectedState State(V4, Case.V6Missing ? Missing : V6, Links.Root, {"eth0"});
     EXPECT_EQ(State.InternetGetConnectedState(), Case.Connected) << Case.V4Text << Case.V6Text;
   }
-  TLinuxConnectedState Nothing(Missing, Missing);
+  TLinuxConnectedState Nothing(Missing, Missing, Links.Root, {"eth0"});
   EXPECT_FALSE(Nothing.InternetGetConnectedState());
+}
+
+// Answer a /proc/net/route text with a default route through each of Devices.
+std::string Ipv4Defaults(const std::vector<std::string>& Devices)
+{
+  std::string Text = RouteHeader;
+  for (const std::string& Device : Devices)
+    Text += Device + "\t00000000\t010200C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n";
+  // A route to a subnet is no default route.
+  Text += "ppp0\t000A0A0A\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n";
+  return Text;
+}
+
+// Answer a /proc/net/ipv6_route text with a ::/0 route through each of Devices.
+std::string Ipv6Defaults(const std::vector<std::string>& Devices)
+{
+  std::string Text;
+  for (const std::string& Device : Devices)
+    Text += std::string(32, '0') + " 00 " + std::string(32, '0') + " 00 fe800000000000000000000000000001 00000400 " +
+            "00000002 00000000 00000003 " + Device + "\n";
+  return Text;
+}
+
+TEST(TLinuxConnectedStateTest, CountsOnlyADefaultRouteThroughAWanLinkThatIsUp)
+{
+  TSysfsLinks Sysfs;
+  Sysfs.Add("eth0", 1, "0x1003", "up", "e1000e");
+  Sysfs.Add("wlan0", 1, "0x1003", "up", "iwlwifi");
+  Sysfs.Add("ppp0", 512, "0x10d1", "unknown");
+  Sysfs.Add("wwan0", 1, "0x1003", "up", "qmi_wwan");
+  Sysfs.Add("wwan1", 1, "0x1002", "down", "cdc_mbim"); // present, not connected
+  Sysfs.Add("usb0", 1, "0x1003", "up", "rndis_host");
+  Sysfs.Add("usb1", 1, "0x1003", "lowerlayerdown", "cdc_ncm"); // up, no carrier
+  Sysfs.Add("wan0", 1, "0x1003", "up", "veth");
+  Sysfs.Add("wan1", 1, "0x1002", "down", "veth");
+  const struct {
+    std::vector<std::string> V4;
+    std::vector<std::string> V6;
+    std::vector<std::string> Links;
+    bool Connected;
+  } Cases[] = {
+      {{}, {}, {}, false},
+      {{"eth0"}, {}, {}, false},
+      {{"wlan0"}, {"eth0"}, {}, false},
+      {{"ppp0"}, {}, {}, true},
+      {{"eth0", "ppp0"}, {}, {}, true},
+      {{}, {"wwan0"}, {}, true},
+      {{"wwan1"}, {"wwan1"}, {}, false},
+      {{"usb0"}, {}, {}, true},
+      {{"usb1"}, {}, {}, false},
+      {{"wan0"}, {}, {}, true},
+      {{"wan1"}, {}, {}, false},
+      {{"gone0"}, {}, {}, false},
+      {{"../eth0"}, {}, {}, false},
+      // Named links: only they count, whatever their kind.
+      {{"eth0"}, {}, {"eth0"}, true},
+      {{"ppp0"}, {}, {"eth0"}, false},
+      {{"usb0", "wan0"}, {"wwan0"}, {"wlan0"}, false},
+      {{"eth0"}, {"wlan0"}, {"eth0", "wlan0"}, true},
+      {{"wan1"}, {}, {"wan1"}, false},
+  };
+  const TScratchDirectory Scratch("routes");
+  const std::string V4 = Scratch.Path() / "route";
+  const std::string V6 = Scratch.Path() / "ipv6_route";
+  for (const auto& Case : Cases) {
+    std::ofstream(V4) << Ipv4Defaults(Case.V4);
+    std::ofstream(V6) << Ipv6Defaults(Case.V6);
+    TLinuxConnectedState State(V4, V6, Sysfs.Root, Case.Links);
+    std::string Trace;
+    for (const auto* List : {&Case.V4, &Case.V6, &Case.Links}) {
+      for (const std::string& Name : *List)
+        Trace += Name + " ";
+      Trace += "| ";
+    }
+    SCOPED_TRACE(Trace);
+    EXPECT_EQ(State.InternetGetConnectedState(), Case.Connected);
+    // The setter gives the same answer as the constructor.
+    TLinuxConnectedState Set(V4, V6, Sysfs.Root);
+    Set.SetLinks(Case.Links);
+    EXPECT_EQ(Set.InternetGetConnectedState(), Case.Connected);
+  }
 }
 
 } // namespace

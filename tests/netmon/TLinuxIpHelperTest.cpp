@@ -242,6 +242,61 @@ const MIB_IFROW* FindRow(const TMIBIfArray& Rows, uint32_t Index)
   return nullptr;
 }
 
+TEST(TLinuxIpHelperTest, DriverKindsReadAsWanOrNot)
+{
+  // Each interface as the kernel shows one of its kind in sysfs, its driver
+  // a link to the bus's driver directory.
+  const struct {
+    const char* Name;
+    uint16_t ArpType;
+    const char* DevType;
+    const char* Driver;
+    const char* Text;         // with no link named
+    const char* TextNamedEth; // when only "eth1" is named
+  } Cases[] = {
+      {"ppp0", ARPHRD_PPP, "", "", "WAN (PPP) ppp0", "PPP ppp0"},
+      {"wwan0", ARPHRD_NONE, "wwan", "", "WAN (mobile) wwan0", "Mobile wwan0"},
+      {"wwp0s20u4i6", ARPHRD_ETHER, "", "qmi_wwan", "WAN (mobile) wwp0s20u4i6", "Mobile wwp0s20u4i6"},
+      {"wwp0s20u4", ARPHRD_ETHER, "", "cdc_mbim", "WAN (mobile) wwp0s20u4", "Mobile wwp0s20u4"},
+      {"hso0", ARPHRD_NONE, "", "option", "WAN (mobile) hso0", "Mobile hso0"},
+      {"usb0", ARPHRD_ETHER, "", "rndis_host", "WAN (USB) usb0", "USB usb0"},
+      {"enx0c5b8f279a64", ARPHRD_ETHER, "", "cdc_ether", "WAN (USB) enx0c5b8f279a64", "USB enx0c5b8f279a64"},
+      {"usb1", ARPHRD_ETHER, "", "cdc_ncm", "WAN (USB) usb1", "USB usb1"},
+      {"usb2", ARPHRD_ETHER, "", "huawei_cdc_ncm", "WAN (USB) usb2", "USB usb2"},
+      {"eth2", ARPHRD_ETHER, "", "ipheth", "WAN (USB) eth2", "USB eth2"},
+      {"eth0", ARPHRD_ETHER, "", "e1000e", "Ethernet eth0", "Ethernet eth0"},
+      {"eth1", ARPHRD_ETHER, "", "r8169", "Ethernet eth1", "WAN (Ethernet eth1)"},
+      {"wlan0", ARPHRD_ETHER, "wlan", "iwlwifi", "Wi-Fi wlan0", "Wi-Fi wlan0"},
+      {"wan0", ARPHRD_ETHER, "", "veth", "Ethernet wan0", "Ethernet wan0"},
+      {"lo", ARPHRD_LOOPBACK, "", "", "Loopback lo", "Loopback lo"},
+  };
+  TSysfsFixture Sysfs;
+  uint32_t Index = 1;
+  for (const auto& Case : Cases) {
+    Sysfs.Write(Case.Name, "uevent",
+                std::string(*Case.DevType ? "DEVTYPE=" + std::string(Case.DevType) + "\n" : "") +
+                    "INTERFACE=" + Case.Name + "\nIFINDEX=" + std::to_string(Index++) + "\n");
+    if (*Case.Driver) {
+      fs::create_directories(Sysfs.Root / Case.Name / "device");
+      fs::create_symlink(std::string("../../../../bus/usb/drivers/") + Case.Driver,
+                         Sysfs.Root / Case.Name / "device" / "driver");
+    }
+  }
+  Index = 1;
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TLinkRecord Link = MakeLink(Case.ArpType, Case.Name);
+    Link.Index = Index++;
+    const TSysfsFacts Facts = ReadSysfsFacts(Sysfs.Root, Case.Name, Link.Index);
+    EXPECT_EQ(Facts.Driver, Case.Driver);
+    EXPECT_EQ(DescribeAdapter(Link, Facts), Case.Text);
+    EXPECT_EQ(DescribeAdapter(Link, Facts, {"eth1"}), Case.TextNamedEth);
+    // The row carries the same text.
+    const MIB_IFROW Row = BuildIfRow(Link, Facts, {"eth1"});
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Row.bDescr)), Case.TextNamedEth);
+  }
+}
+
 TEST(TLinuxIpHelperTest, KernelLoopbackRowAndAddress)
 {
   const uint32_t Lo = ::if_nametoindex("lo");

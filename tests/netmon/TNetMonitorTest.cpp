@@ -63,9 +63,10 @@ TEST_F(TNetMonitorTest, RebuildWritesOneRowPerInterfaceAndAnEmptyBottomRow)
   ASSERT_EQ(Monitor.IfStats.size(), 3u);
   EXPECT_EQ(Monitor.IfStats[0].LastInOctets, 500u);
   EXPECT_EQ(Monitor.IfStats[0].LastOutOctets, 600u);
-  // One interface-table read, then one address-table read per row.
+  // One interface-table read, then one address-table read for all rows (each
+  // read is a size query and a copy).
   EXPECT_EQ(Fake.IfTableCalls, 2);
-  EXPECT_EQ(Fake.AddrTableCalls, 6);
+  EXPECT_EQ(Fake.AddrTableCalls, 2);
   // Figures are written by updates only.
   EXPECT_EQ(Figures(1), std::vector<std::string>(6));
 }
@@ -177,7 +178,7 @@ TEST_F(TNetMonitorTest, AverageStaysRightPastFourGiB)
   EXPECT_EQ(Monitor.sgmib.Cell(5, 1), "2147483647");
 }
 
-TEST_F(TNetMonitorTest, UpdatePairsByPositionWithinTheLastRebuild)
+TEST_F(TNetMonitorTest, UpdatePairsByIndexWithinTheLastRebuild)
 {
   // Updates before any rebuild write nothing.
   Fake.IfRows = {MakeIfRow(1, "a", {}, 0, 0)};
@@ -206,6 +207,68 @@ TEST_F(TNetMonitorTest, UpdatePairsByPositionWithinTheLastRebuild)
   EXPECT_EQ(Monitor.sgmib.Cell(3, 1), "30");
   EXPECT_EQ(Monitor.sgmib.Cell(3, 2), "0");
   EXPECT_EQ(Monitor.sgmib.Cell(4, 2), "20");
+}
+
+TEST_F(TNetMonitorTest, RebuildReadsTheAddressTableOnceAndKeepsTheFirstAddressOfEachIndex)
+{
+  // Several addresses per index, in the order the sorted table gives them.
+  Fake.AddrRows = {MakeAddrRow("10.0.0.1", 7), MakeAddrRow("10.0.0.2", 3), MakeAddrRow("10.0.0.3", 7),
+                   MakeAddrRow("192.168.1.1", 3), MakeAddrRow("192.168.1.2", 9)};
+  for (uint32_t Index = 1; Index <= 40; ++Index)
+    Fake.IfRows.push_back(MakeIfRow(Index, "if" + std::to_string(Index)));
+  Monitor.CaptureMIBData(true);
+  EXPECT_EQ(Fake.AddrTableCalls, 2) << "one read whatever the number of rows";
+  for (uint32_t Index = 1; Index <= 40; ++Index) {
+    SCOPED_TRACE(Index);
+    EXPECT_EQ(Monitor.sgmib.Cell(2, int(Index)), Monitor.GetIPFromIFIndex(Index));
+  }
+  EXPECT_EQ(Monitor.sgmib.Cell(2, 7), " 10.  0.  0.  1");
+  EXPECT_EQ(Monitor.sgmib.Cell(2, 3), " 10.  0.  0.  2");
+  EXPECT_EQ(Monitor.sgmib.Cell(2, 9), "192.168.  1.  2");
+  EXPECT_EQ(Monitor.sgmib.Cell(2, 1), "!not_found!");
+}
+
+TEST_F(TNetMonitorTest, InterfacesComingAndGoingLeaveTheOtherRowsRight)
+{
+  // Rows at the rebuild: indexes 1, 2, 3 with counters 1000 apart.
+  struct TCase {
+    const char* What;
+    std::vector<uint32_t> Indexes; // the snapshot of the update, in its order
+    std::vector<uint32_t> InOctets; // the counters of those rows
+    std::vector<std::string> InRates; // column 3 of grid rows 1 to 3 afterwards
+  };
+  const TCase Cases[] = {
+      {"all kept", {1, 2, 3}, {1100, 2200, 3300}, {"100", "200", "300"}},
+      {"the first went away", {2, 3}, {2200, 3300}, {"", "200", "300"}},
+      {"the middle went away", {1, 3}, {1100, 3300}, {"100", "", "300"}},
+      {"one came back under a new index", {1, 4, 3}, {1100, 5, 3300}, {"100", "", "300"}},
+      {"the kernel lists them in another order", {3, 1, 2}, {3300, 1100, 2200}, {"100", "200", "300"}},
+      {"one re-created under its index, its counter back at 7", {1, 2, 3}, {1100, 7, 3300}, {"100", "0", "300"}},
+      {"all went away", {}, {}, {"", "", ""}},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    TFakeIpHelper Service;
+    TNetMonitor Fresh{Service, Connected};
+    Service.IfRows = {MakeIfRow(1, "a", {}, 1000), MakeIfRow(2, "b", {}, 2000), MakeIfRow(3, "c", {}, 3000)};
+    Fresh.CaptureMIBData(true);
+    Service.IfRows.clear();
+    for (size_t k = 0; k < Case.Indexes.size(); ++k)
+      Service.IfRows.push_back(MakeIfRow(Case.Indexes[k], "x", {}, Case.InOctets[k]));
+    Fresh.CaptureMIBData(false);
+    for (int Row = 1; Row <= 3; ++Row)
+      EXPECT_EQ(Fresh.sgmib.Cell(3, Row), Case.InRates[size_t(Row - 1)]) << "row " << Row;
+    EXPECT_EQ(Fresh.sgmib.RowCount(), 5);
+    // The next second counts from the new reading of each row it updated.
+    for (MIB_IFROW& Row : Service.IfRows)
+      Row.dwInOctets += 50;
+    Fresh.CaptureMIBData(false);
+    for (int Row = 1; Row <= 3; ++Row) {
+      if (!Case.InRates[size_t(Row - 1)].empty()) {
+        EXPECT_EQ(Fresh.sgmib.Cell(3, Row), "50") << "row " << Row;
+      }
+    }
+  }
 }
 
 TEST_F(TNetMonitorTest, RebuildKeepsFiguresOfKeptRowsAndEmptiesTheBottomRow)

@@ -81,5 +81,19 @@ TEST(Cp1252, RoundTripsAndReplacesWhatItCannotHold)
   EXPECT_EQ(Cp1252ToUtf8("\xE9t\xE9 \x80"), "été €");
   EXPECT_EQ(Utf8ToCp1252("été €"), "\xE9t\xE9 \x80");
   EXPECT_EQ(Utf8ToCp1252("日"), "?");
-  EXPECT_EQ(Cp1252ToUtf8("\x81"), "\xEF\xBF\xBD");
+}
+
+TEST(Cp1252, KeepsTheBytesItLeavesUndefined)
+{
+  for (const unsigned char Byte : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
+    SCOPED_TRACE(int(Byte));
+    const std::string Raw(1, static_cast<char>(Byte));
+    const std::string Text = Cp1252ToUtf8(Raw);
+    EXPECT_EQ(Text, (std::string{'\xC2', static_cast<char>(Byte)})) << "the control character of the same value";
+    EXPECT_EQ(Utf8ToCp1252(Text), Raw);
+    EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8("a" + Raw + "\x80" "b")), "a" + Raw + "\x80" "b");
+  }
+  // The other C1 controls are no character of the code page.
+  EXPECT_EQ(Utf8ToCp1252("\xC2\x80"), "?");
+  EXPECT_EQ(Utf8ToCp1252("\xC2\x9F"), "?");
 }

@@ -65,6 +65,14 @@ TEST_F(TTextFileTest, WriteOverDirectoryRaisesAndRemovesTemporary)
   EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
 }
 
+TEST_F(TTextFileTest, UndefinedCodePageBytesSurviveReadAndRewrite)
+{
+  const std::string Line = std::string("x\x81\x8D\x8F\x90\x9D") + "\xE9\x80y";
+  Put("f", Line + "\r\n5\r\n");
+  WriteTextLines(Path("f"), ReadTextLines(Path("f"), 2));
+  EXPECT_EQ(Get("f"), Line + "\r\n5\r\n");
+}
+
 TEST_F(TTextFileTest, WriteRemovesTemporariesOfInterruptedWrites)
 {
   Put("f", "a\r\n1\r\n2\r\n");

@@ -1,0 +1,314 @@
+#include "accounting/TStatusReport.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <system_error>
+#include <utility>
+
+#include "accounting/TCounterState.h"
+#include "accounting/TCounterStore.h"
+#include "netmon/IPHelper.h"
+#include "netmon/TNetMonitor.h"
+#include "platform/Convert.h"
+
+namespace {
+
+// Append the UTF-8 form of code point Code to Out.
+void AppendUtf8(std::string& Out, uint32_t Code)
+{
+  if (Code < 0x80) {
+    Out += static_cast<char>(Code);
+  } else if (Code < 0x800) {
+    Out += static_cast<char>(0xC0 | (Code >> 6));
+    Out += static_cast<char>(0x80 | (Code & 0x3F));
+  } else if (Code < 0x10000) {
+    Out += static_cast<char>(0xE0 | (Code >> 12));
+    Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+    Out += static_cast<char>(0x80 | (Code & 0x3F));
+  } else {
+    Out += static_cast<char>(0xF0 | (Code >> 18));
+    Out += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
+    Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+    Out += static_cast<char>(0x80 | (Code & 0x3F));
+  }
+}
+
+// Write a JSON number or null for an optional integer.
+std::string JsonNumber(const std::optional<int32_t>& Value)
+{
+  return Value ? std::to_string(*Value) : "null";
+}
+
+} // namespace
+
+std::string Utf16NameToUtf8(const char16_t* Name, size_t Capacity)
+{
+  std::string Out;
+  for (size_t i = 0; i < Capacity && Name[i] != 0; ++i) {
+    uint32_t Code = Name[i];
+    if (Code >= 0xD800 && Code <= 0xDBFF && i + 1 < Capacity && Name[i + 1] >= 0xDC00 && Name[i + 1] <= 0xDFFF) {
+      Code = 0x10000 + ((Code - 0xD800) << 10) + (Name[i + 1] - 0xDC00);
+      ++i;
+    } else if (Code >= 0xD800 && Code <= 0xDFFF) {
+      Code = 0xFFFD; // a surrogate without its pair
+    }
+    AppendUtf8(Out, Code);
+  }
+  return Out;
+}
+
+std::string DottedAddress(const std::string& GridText)
+{
+  if (GridText == "!not_found!")
+    return "";
+  std::string Out;
+  for (char C : GridText)
+    if (C != ' ')
+      Out += C;
+  return Out;
+}
+
+void ReadCounterStatus(TStatusReport& Report)
+{
+  // The same steps, in the same order, as the reload, so a damaged file
+  // stops at the same error; a missing file is not created.
+  if (!CounterFileExists())
+    throw TError(std::string(CounterFileName) + " : " + TInOutError::TextOf(ENOENT) +
+                 " (le programme le crée à son premier démarrage)");
+  const TCounterLines Lines = ReadCounterFile();
+  Report.StartDateText = Lines.StartDate;
+  Report.PlanHours = StrToInt(Lines.PlanHours);
+  Report.CountedSeconds = StrToInt(Lines.TotalSeconds);
+  SplitSeconds(Report.CountedSeconds);
+  StrToInt(StartMonthText(Lines.StartDate));
+  Report.ResetDay.reset();
+  if (ResetDayFileExists())
+    Report.ResetDay = StrToInt(ReadResetDayFile());
+}
+
+void SampleInterfaces(TStatusServices& Services, TStatusReport& Report)
+{
+  TNetMonitor Monitor(Services.IpHelper, Services.ConnectedState);
+  TMIBIfArray First;
+  FetchIfTable(Services.IpHelper, First);
+  Monitor.InitGrid(First);
+  Services.Sleep(SampleInterval);
+  Report.LinkUp = Monitor.TestInternetLink().LinkUp();
+  TMIBIfArray Second;
+  FetchIfTable(Services.IpHelper, Second);
+  Monitor.Data2Grid(Second);
+
+  Report.Interfaces.clear();
+  for (size_t i = 0; i < First.size() && i < Monitor.IfStats.size(); ++i) {
+    const int Row = static_cast<int>(i) + 1;
+    TInterfaceStatus Interface;
+    Interface.Name = Utf16NameToUtf8(First[i].wszName, std::size(First[i].wszName));
+    Interface.Description = Monitor.sgmib.Cell(0, Row);
+    Interface.Mac = Monitor.sgmib.Cell(1, Row);
+    Interface.Ipv4 = DottedAddress(Monitor.sgmib.Cell(2, Row));
+    Interface.RxBytesPerSecond = Monitor.IfStats[i].InRate;
+    Interface.TxBytesPerSecond = Monitor.IfStats[i].OutRate;
+    Report.Interfaces.push_back(std::move(Interface));
+  }
+}
+
+TStatusReport TakeStatusReport(TStatusServices& Services)
+{
+  TStatusReport Report;
+  ReadCounterStatus(Report);
+  SampleInterfaces(Services, Report);
+  return Report;
+}
+
+std::string DurationText(int32_t Seconds)
+{
+  const TTimeSplit Split = SplitSeconds(Seconds);
+  return IntToStr(Split.H) + "h" + IntToStr(Split.M) + "m" + IntToStr(Split.S) + "s";
+}
+
+std::string PlanShareText(int32_t CountedSeconds, int32_t PlanHours)
+{
+  if (PlanHours == 0)
+    return "illimité";
+  if (PlanHours < 0)
+    return "forfait négatif";
+  // Tenths of a percent, truncated toward zero.
+  const int64_t Tenths = int64_t(CountedSeconds) * 1000 / (int64_t(PlanHours) * 3600);
+  const int64_t Magnitude = Tenths < 0 ? -Tenths : Tenths;
+  return std::string(Tenths < 0 ? "-" : "") + std::to_string(Magnitude / 10) + "," +
+         std::to_string(Magnitude % 10) + " %";
+}
+
+std::string JsonQuote(const std::string& Text)
+{
+  std::string Out = "\"";
+  for (char C : Text) {
+    const unsigned char Byte = static_cast<unsigned char>(C);
+    switch (C) {
+    case '"':
+      Out += "\\\"";
+      break;
+    case '\\':
+      Out += "\\\\";
+      break;
+    case '\b':
+      Out += "\\b";
+      break;
+    case '\f':
+      Out += "\\f";
+      break;
+    case '\n':
+      Out += "\\n";
+      break;
+    case '\r':
+      Out += "\\r";
+      break;
+    case '\t':
+      Out += "\\t";
+      break;
+    default:
+      if (Byte < 0x20 || Byte == 0x7F) {
+        char Escape[8];
+        std::snprintf(Escape, sizeof Escape, "\\u%04X", Byte);
+        Out += Escape;
+      } else {
+        Out += C;
+      }
+    }
+  }
+  return Out + "\"";
+}
+
+std::string FormatStatusText(const TStatusReport& Report)
+{
+  std::string Out;
+  Out += "Temps compté : " + DurationText(Report.CountedSeconds) + ", depuis " + Report.StartDateText + "\n";
+  if (Report.PlanHours == 0)
+    Out += "Forfait : illimité\n";
+  else
+    Out += "Forfait : " + IntToStr(Report.PlanHours) + " h, " + PlanShareText(Report.CountedSeconds, Report.PlanHours) +
+           " utilisés\n";
+  Out += "Jour de R.A.Z. : " + (Report.ResetDay ? IntToStr(*Report.ResetDay) : std::string("non fixé")) + "\n";
+  Out += std::string("Liaison : ") + (Report.LinkUp ? LinkConnected : LinkDisconnected) + "\n";
+  Out += "Interfaces :" + std::string(Report.Interfaces.empty() ? " aucune\n" : "\n");
+  for (const TInterfaceStatus& Interface : Report.Interfaces) {
+    Out += "  " + Interface.Name + " : " + Interface.Description + "\n";
+    Out += "    MAC " + Interface.Mac + ", IPv4 " + (Interface.Ipv4.empty() ? std::string("aucune") : Interface.Ipv4) +
+           "\n";
+    Out += "    reçu " + std::to_string(Interface.RxBytesPerSecond) + " oct/s, envoyé " +
+           std::to_string(Interface.TxBytesPerSecond) + " oct/s\n";
+  }
+  return Out;
+}
+
+std::string FormatStatusJson(const TStatusReport& Report)
+{
+  std::string Out = "{";
+  Out += "\"start\":" + JsonQuote(Report.StartDateText);
+  Out += ",\"counted_seconds\":" + std::to_string(Report.CountedSeconds);
+  Out += ",\"plan_hours\":" + std::to_string(Report.PlanHours);
+  Out += ",\"reset_day\":" + JsonNumber(Report.ResetDay);
+  Out += std::string(",\"link_up\":") + (Report.LinkUp ? "true" : "false");
+  Out += ",\"interfaces\":[";
+  for (size_t i = 0; i < Report.Interfaces.size(); ++i) {
+    const TInterfaceStatus& Interface = Report.Interfaces[i];
+    if (i > 0)
+      Out += ",";
+    Out += "{\"name\":" + JsonQuote(Interface.Name);
+    Out += ",\"description\":" + JsonQuote(Interface.Description);
+    Out += ",\"mac\":" + JsonQuote(Interface.Mac);
+    Out += ",\"ipv4\":" + (Interface.Ipv4.empty() ? std::string("null") : JsonQuote(Interface.Ipv4));
+    Out += ",\"rx_bytes_per_s\":" + std::to_string(Interface.RxBytesPerSecond);
+    Out += ",\"tx_bytes_per_s\":" + std::to_string(Interface.TxBytesPerSecond);
+    Out += "}";
+  }
+  Out += "]}\n";
+  return Out;
+}
+
+std::string VersionText(const std::function<bool(TInfo, std::string&)>& LookupVersion)
+{
+  // Each value starts empty, as each label of the about box does.
+  std::string Product, Version, Copyright;
+  if (LookupVersion) {
+    LookupVersion(ProductName, Product);
+    LookupVersion(FileVersion, Version);
+    LookupVersion(LegalCopyright, Copyright);
+  }
+  return Product + "\nVersion " + Version + "\nCopyright " + Copyright + "\n";
+}
+
+void EnterDataDirectory(const std::string& Directory)
+{
+  namespace fs = std::filesystem;
+  std::error_code Error;
+  const fs::file_status Status = fs::status(Directory, Error);
+  if (!fs::exists(Status))
+    throw TError("Le dossier « " + Directory + " » n'existe pas");
+  if (!fs::is_directory(Status))
+    throw TError("« " + Directory + " » n'est pas un dossier");
+  fs::current_path(Directory, Error);
+  if (Error)
+    throw TError("Impossible d'entrer dans le dossier « " + Directory + " » : " + TInOutError::TextOf(Error.default_error_condition().value()));
+}
+
+std::string XdgDataDirectory(const std::function<const char*(const char*)>& GetEnv)
+{
+  const char* DataHome = GetEnv("XDG_DATA_HOME");
+  if (DataHome && DataHome[0] == '/')
+    return std::string(DataHome) + "/tavrelo";
+  const char* Home = GetEnv("HOME");
+  if (Home && Home[0] == '/')
+    return std::string(Home) + "/.local/share/tavrelo";
+  throw TError("Impossible de trouver le dossier des données : ni XDG_DATA_HOME ni HOME ne donne un chemin absolu");
+}
+
+bool IsConsoleCommand(const TCommandLine& Line)
+{
+  return Line.Action != TConsoleAction::Start;
+}
+
+int RunConsoleCommand(const TCommandLine& Line, TStatusServices& Services, std::ostream& Out, std::ostream& Err)
+{
+  try {
+    switch (Line.Action) {
+    case TConsoleAction::Help:
+      Out << UsageText();
+      break;
+    case TConsoleAction::Version:
+      Out << VersionText(Services.LookupVersion);
+      break;
+    case TConsoleAction::Status: {
+      if (!Line.Directory.empty())
+        EnterDataDirectory(Line.Directory);
+      else if (Line.UserData)
+        EnterDataDirectory(Services.UserDataDirectory());
+      const TStatusReport Report = TakeStatusReport(Services);
+      Out << (Line.Json ? FormatStatusJson(Report) : FormatStatusText(Report));
+      break;
+    }
+    case TConsoleAction::Start:
+      Err << UsageErrorText(TUsageError("il faut --status, --help ou --version"));
+      return UsageExitStatus;
+    }
+    Out.flush();
+    return Out ? 0 : 1;
+  } catch (const std::exception& Error) {
+    Err << "tavrelo : " << ErrorBoxText(Error.what()) << "\n";
+    return 1;
+  }
+}
+
+int RunConsoleMain(int argc, const char* const* argv, TStatusServices& Services, std::ostream& Out, std::ostream& Err)
+{
+  TCommandLine Line;
+  try {
+    Line = ParseCommandLine(argc, argv);
+  } catch (const TUsageError& Error) {
+    Err << UsageErrorText(Error);
+    return UsageExitStatus;
+  }
+  return RunConsoleCommand(Line, Services, Out, Err);
+}

@@ -1,0 +1,145 @@
+#include "desktop/StartOptions.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+
+#include "accounting/TStatusReport.h"
+#include "netmon/linux/TLinuxConnectedState.h"
+#include "netmon/linux/TLinuxIpHelper.h"
+#include "platform/TError.h"
+
+namespace {
+
+// Answer whether the variable Name is set to a non-empty value.
+bool IsSet(const TGetEnv& GetEnv, const char* Name)
+{
+  const char* Value = GetEnv(Name);
+  return Value && Value[0] != '\0';
+}
+
+// Create Directory with mode 0700 when missing, its parents with the usual mode.
+void MakePrivateDirectory(const std::string& Directory)
+{
+  std::error_code Error;
+  const std::filesystem::path Path(Directory);
+  std::filesystem::create_directories(Path.parent_path(), Error);
+  if (Error)
+    throw TError("Impossible de créer le dossier « " + Path.parent_path().string() + " » : " +
+                 TInOutError::TextOf(Error.default_error_condition().value()));
+  if (::mkdir(Directory.c_str(), 0700) != 0 && errno != EEXIST)
+    throw TError("Impossible de créer le dossier « " + Directory + " » : " + TInOutError::TextOf(errno));
+}
+
+// Report a start-up error on stderr, and in a box when a real display is there.
+void ReportStartError(const std::string& Text, int argc, char** argv)
+{
+  const std::string Shown = ErrorBoxText(Text);
+  std::cerr << "tavrelo : " << Shown << "\n";
+  const TGetEnv GetEnv = [](const char* Name) { return std::getenv(Name); };
+  const char* Platform = GetEnv("QT_QPA_PLATFORM");
+  const bool Headless = Platform && (std::string(Platform) == "offscreen" || std::string(Platform) == "minimal");
+  if ((IsSet(GetEnv, "DISPLAY") || IsSet(GetEnv, "WAYLAND_DISPLAY")) && !Headless) {
+    QApplication App(argc, argv);
+    QMessageBox::critical(nullptr, QStringLiteral("Tavrelo"), QString::fromStdString(Shown));
+  }
+}
+
+} // namespace
+
+bool CanReachDisplay(const TGetEnv& GetEnv)
+{
+  if (IsSet(GetEnv, "WAYLAND_DISPLAY") || !IsSet(GetEnv, "DISPLAY"))
+    return true;
+  const char* Platform = GetEnv("QT_QPA_PLATFORM");
+  if (Platform && Platform[0] != '\0' && std::string(Platform).rfind("xcb", 0) != 0)
+    return true;
+  Display* Connection = XOpenDisplay(nullptr);
+  if (!Connection)
+    return false;
+  XCloseDisplay(Connection);
+  return true;
+}
+
+bool HasGraphicalSession(const TGetEnv& GetEnv)
+{
+  if (IsSet(GetEnv, "DISPLAY") || IsSet(GetEnv, "WAYLAND_DISPLAY"))
+    return true;
+  const char* Platform = GetEnv("QT_QPA_PLATFORM");
+  if (!Platform || Platform[0] == '\0')
+    return false;
+  const std::string Name(Platform);
+  return Name.rfind("xcb", 0) != 0 && Name.rfind("wayland", 0) != 0;
+}
+
+std::string NoDisplayText(const std::string& Reason)
+{
+  return "Tavrelo est un programme de bureau : il lui faut une session graphique, et " + Reason + ".\n"
+         "Pour l'essayer sans bureau, lancez-le sur un serveur X virtuel (paquet Debian xvfb), depuis le "
+         "dossier où il doit garder ses fichiers :\n"
+         "  xvfb-run -a -s \"-screen 0 1024x768x24\" tavrelo\n"
+         "Sans affichage, tavrelo --status, --help et --version fonctionnent.\n";
+}
+
+void PrepareDataDirectory(const TCommandLine& Line, const TGetEnv& GetEnv)
+{
+  std::string Directory = Line.Directory;
+  if (Line.UserData) {
+    Directory = XdgDataDirectory(GetEnv);
+    MakePrivateDirectory(Directory);
+  }
+  if (Directory.empty())
+    Directory = ".";
+  EnterDataDirectory(Directory);
+  if (::access(".", W_OK | X_OK) != 0)
+    throw TError("Le dossier « " + Directory + " » ne peut pas être écrit : " + TInOutError::TextOf(errno));
+}
+
+std::optional<int> HandleStartOptions(int argc, char** argv, TCommandLine& Line)
+{
+  const TGetEnv GetEnv = [](const char* Name) { return std::getenv(Name); };
+  try {
+    Line = ParseCommandLine(argc, argv);
+  } catch (const TUsageError& Error) {
+    std::cerr << UsageErrorText(Error);
+    return UsageExitStatus;
+  }
+
+  if (IsConsoleCommand(Line)) {
+    TLinuxIpHelper IpHelper("/sys/class/net", Line.LinkNames);
+    TLinuxConnectedState ConnectedState("/proc/net/route", "/proc/net/ipv6_route", "/sys/class/net", Line.LinkNames);
+    TStatusServices Services{
+        IpHelper,
+        ConnectedState,
+        [](TInfo Key, std::string& Value) { return QueryVersionValue("/proc/self/exe", Key, Value); },
+        [](std::chrono::milliseconds Time) { std::this_thread::sleep_for(Time); },
+        [GetEnv] { return XdgDataDirectory(GetEnv); },
+    };
+    return RunConsoleCommand(Line, Services, std::cout, std::cerr);
+  }
+
+  if (!HasGraphicalSession(GetEnv)) {
+    std::cerr << NoDisplayText("ni DISPLAY ni WAYLAND_DISPLAY n'est défini");
+    return 1;
+  }
+  if (!CanReachDisplay(GetEnv)) {
+    std::cerr << NoDisplayText(std::string("l'affichage « ") + GetEnv("DISPLAY") + " » ne répond pas");
+    return 1;
+  }
+  try {
+    PrepareDataDirectory(Line, GetEnv);
+  } catch (const std::exception& Error) {
+    ReportStartError(Error.what(), argc, argv);
+    return 1;
+  }
+  return std::nullopt;
+}
