@@ -1,7 +1,6 @@
 #include "netmon/win32/TWin32ConnectedState.h"
 
 #include <algorithm>
-#include <string>
 
 #include "netmon/TNetMonitor.h"
 #include "netmon/win32/Win32NetCalls.h"
@@ -10,31 +9,30 @@ namespace {
 
 // Interface types that are WAN links whatever their description says.
 constexpr uint32_t WanTypes[] = {IF_TYPE_PPP, IF_TYPE_WWANPP, 244 /* WWAN over PP2 */};
-// Operational states of a link that carries traffic.
+// Lowest operational state of a link that carries traffic (connected, then operational).
 constexpr uint32_t ConnectedOperStatus = 4;
-
-bool IsUp(const MIB_IFROW& Row) { return Row.dwOperStatus >= ConnectedOperStatus; }
 
 bool IsWan(const MIB_IFROW& Row)
 {
-  if (std::find(std::begin(WanTypes), std::end(WanTypes), Row.dwType) != std::end(WanTypes))
-    return true;
-  const size_t Length = std::min<size_t>(Row.dwDescrLen, sizeof Row.bDescr);
-  return NamesWanAdapter(std::string(reinterpret_cast<const char*>(Row.bDescr), Length));
+  return std::find(std::begin(WanTypes), std::end(WanTypes), Row.dwType) != std::end(WanTypes) ||
+         NamesWanAdapter(DescriptionOf(Row));
 }
 
 } // namespace
 
-bool WanCarriesDefaultRoute(const TMIBIfArray& Rows, const std::vector<uint32_t>& RouteIndexes)
+bool WanCarriesDefaultRoute(const TMIBIfArray& Rows, const std::vector<uint32_t>& RouteIndexes,
+                            const std::vector<std::string>& Links)
 {
-  for (const MIB_IFROW& Row : Rows)
-    if (std::find(RouteIndexes.begin(), RouteIndexes.end(), Row.dwIndex) != RouteIndexes.end() && IsUp(Row) &&
-        IsWan(Row))
+  for (const MIB_IFROW& Row : Rows) {
+    if (std::find(RouteIndexes.begin(), RouteIndexes.end(), Row.dwIndex) == RouteIndexes.end())
+      continue;
+    if (Row.dwOperStatus >= ConnectedOperStatus && (Links.empty() ? IsWan(Row) : IsNamedLink(Row, Links)))
       return true;
+  }
   return false;
 }
 
-TWin32ConnectedState::TWin32ConnectedState(TIpHelperService& IpHelper) : FIpHelper(IpHelper) {}
+TWin32ConnectedState::TWin32ConnectedState(std::vector<std::string> Links) : FLinks(std::move(Links)) {}
 
 bool TWin32ConnectedState::InternetGetConnectedState()
 {
@@ -43,5 +41,5 @@ bool TWin32ConnectedState::InternetGetConnectedState()
     return false;
   TMIBIfArray Rows;
   FetchIfTable(FIpHelper, Rows);
-  return WanCarriesDefaultRoute(Rows, ReadDefaultRouteIndexes());
+  return WanCarriesDefaultRoute(Rows, ReadDefaultRouteIndexes(), FLinks);
 }

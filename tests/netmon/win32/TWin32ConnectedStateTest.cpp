@@ -32,19 +32,23 @@ TEST(Win32ConnectedState, OnlyAWanLinkThatIsUpAndCarriesTheDefaultRouteCounts)
   struct TCase {
     const char* What;
     std::vector<uint32_t> Routes;
+    std::vector<std::string> Links;
     bool Counts;
   };
   const TCase Cases[] = {
-      {"no default route", {}, false},
-      {"default route over the LAN beside a WAN miniport row", {2}, false},
-      {"default route over the PPP link", {4}, true},
-      {"default route over a WWAN link that is down", {5}, false},
-      {"default route over an interface named as WAN", {6}, true},
-      {"default route over an index with no row", {9}, false},
-      {"LAN and PPP both carry one", {2, 4}, true},
+      {"no default route", {}, {}, false},
+      {"default route over the LAN beside a WAN miniport row", {2}, {}, false},
+      {"default route over the PPP link", {4}, {}, true},
+      {"default route over a WWAN link that is down", {5}, {}, false},
+      {"default route over an interface named as WAN", {6}, {}, true},
+      {"default route over an index with no row", {9}, {}, false},
+      {"LAN and PPP both carry one", {2, 4}, {}, true},
+      {"the named LAN carries it", {2}, {"Intel(R) PRO/1000"}, true},
+      {"the PPP link carries it, but another link is named", {4}, {"Intel(R) PRO/1000"}, false},
+      {"the named link is down", {5}, {"Modem 3G"}, false},
   };
   for (const TCase& Case : Cases)
-    EXPECT_EQ(WanCarriesDefaultRoute(Rows, Case.Routes), Case.Counts) << Case.What;
+    EXPECT_EQ(WanCarriesDefaultRoute(Rows, Case.Routes, Case.Links), Case.Counts) << Case.What;
 }
 
 TEST(Win32ConnectedState, WineLanConnectionIsConnectedButDoesNotCount)
@@ -61,6 +65,12 @@ TEST(Win32ConnectedState, WineLanConnectionIsConnectedButDoesNotCount)
       GTEST_SKIP() << "the default route leaves through a WAN link here";
   uint32_t Flags = 0;
   EXPECT_TRUE(CallInternetGetConnectedState(Flags)) << "WinINet sees the LAN connection";
-  TWin32ConnectedState State(Service);
+  TWin32ConnectedState State;
   EXPECT_FALSE(State.InternetGetConnectedState()) << "a LAN connection is not the plan's link";
+  // Named as the plan's link, the LAN that carries the route counts.
+  for (const MIB_IFROW& Made : Rows)
+    if (std::find(Routes.begin(), Routes.end(), Made.dwIndex) != Routes.end() && Made.dwOperStatus >= 4) {
+      TWin32ConnectedState Named({DescriptionOf(Made)});
+      EXPECT_TRUE(Named.InternetGetConnectedState()) << DescriptionOf(Made);
+    }
 }

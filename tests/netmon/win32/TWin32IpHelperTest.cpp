@@ -10,8 +10,8 @@
 
 namespace {
 
-// Answer the row's description up to its NUL.
-std::string DescriptionOf(const MIB_IFROW& Row)
+// Answer the bytes of the row's description up to its NUL.
+std::string RawDescriptionOf(const MIB_IFROW& Row)
 {
   const char* Bytes = reinterpret_cast<const char*>(Row.bDescr);
   return std::string(Bytes, strnlen(Bytes, sizeof Row.bDescr));
@@ -72,14 +72,14 @@ TEST(Win32IpHelper, DescriptionsCountTheirNulAndShowWholeInTheGrid)
   ASSERT_FALSE(Rows.empty());
   for (const MIB_IFROW& Row : Rows) {
     ASSERT_GE(Row.dwDescrLen, 1u);
-    EXPECT_EQ(Row.dwDescrLen, DescriptionOf(Row).size() + 1) << DescriptionOf(Row);
+    EXPECT_EQ(Row.dwDescrLen, RawDescriptionOf(Row).size() + 1) << RawDescriptionOf(Row);
   }
   TFakeConnectedState Connected;
   TNetMonitor Monitor(Service, Connected);
   Monitor.CaptureMIBData(true);
   ASSERT_GE(Monitor.sgmib.RowCount(), static_cast<int>(Rows.size()) + 1);
   for (size_t I = 0; I < Rows.size(); ++I)
-    EXPECT_EQ(Monitor.sgmib.Cell(0, static_cast<int>(I) + 1), DescriptionOf(Rows[I]));
+    EXPECT_EQ(Monitor.sgmib.Cell(0, static_cast<int>(I) + 1), RawDescriptionOf(Rows[I]));
 }
 
 TEST(Win32IpHelper, DescriptionLengthGainsTheNulOnlyWhereItIsMissing)
@@ -105,4 +105,24 @@ TEST(Win32IpHelper, DescriptionLengthGainsTheNulOnlyWhereItIsMissing)
     CountDescriptionNul(*Table);
     EXPECT_EQ(Table->table[0].dwDescrLen, Case.Expected) << Case.Descr.substr(0, 8) << " " << Case.Length;
   }
+}
+
+TEST(Win32IpHelper, NamedLinksReadAsWanAndTheOthersKeepTheirText)
+{
+  const std::vector<std::string> Descriptions = {"eth0", "WAN Miniport (IP)", "Connexion \xE9tendue", "wlan0"};
+  std::vector<unsigned char> Buffer(4 + Descriptions.size() * sizeof(MIB_IFROW));
+  auto* Table = reinterpret_cast<MIB_IFTABLE*>(Buffer.data());
+  Table->dwNumEntries = static_cast<uint32_t>(Descriptions.size());
+  for (size_t I = 0; I < Descriptions.size(); ++I) {
+    std::memcpy(Table->table[I].bDescr, Descriptions[I].data(), Descriptions[I].size());
+    Table->table[I].dwDescrLen = static_cast<uint32_t>(Descriptions[I].size() + 1);
+  }
+  MarkNamedLinks(*Table, {"eth0", "WAN Miniport (IP)", "Connexion étendue"});
+  const std::vector<std::string> Expected = {"WAN (eth0)", "WAN Miniport (IP)", "WAN (Connexion étendue)", "wlan0"};
+  for (size_t I = 0; I < Expected.size(); ++I) {
+    EXPECT_EQ(DescriptionOf(Table->table[I]), Expected[I]);
+    EXPECT_EQ(Table->table[I].dwDescrLen, RawDescriptionOf(Table->table[I]).size() + 1);
+  }
+  EXPECT_TRUE(IsNamedLink(MakeIfRow(1, "  eth1 "), {"eth1"})) << "descriptions are compared trimmed";
+  EXPECT_FALSE(IsNamedLink(MakeIfRow(1, "eth10"), {"eth1"}));
 }
