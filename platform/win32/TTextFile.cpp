@@ -3,6 +3,7 @@
 #undef DeleteFile
 
 #include <random>
+#include <string>
 
 #include "platform/Cp1252.h"
 #include "platform/TError.h"
@@ -71,8 +72,27 @@ size_t NameStart(const std::string& Path)
   return Separator == std::string::npos ? 0 : Separator + 1;
 }
 
+// Answer whether Text, from At on, is one or more decimal digits.
+bool AllDigits(const std::wstring& Text, size_t At)
+{
+  return At < Text.size() && Text.find_first_not_of(L"0123456789", At) == std::wstring::npos;
+}
+
+// Answer whether process Pid may still be writing its temporary.
+bool IsLiveProcess(unsigned long Pid)
+{
+  const HANDLE Process = OpenProcess(SYNCHRONIZE, FALSE, Pid);
+  if (Process == nullptr)
+    return GetLastError() != ERROR_INVALID_PARAMETER; // no such process
+  const bool Live = WaitForSingleObject(Process, 0) == WAIT_TIMEOUT;
+  CloseHandle(Process);
+  return Live;
+}
+
 // Remove the temporaries that writes of Path killed before their rename left
-// behind: the names WriteTextLines makes, Path's name, ".tmp" and digits.
+// behind: Path's name, ".tmp", the writer's process id, "-" and digits, when
+// that process is this one or no longer lives (another instance's write in
+// progress is left alone); and the older names with digits only after ".tmp".
 void RemoveStaleTemporaries(const std::string& Path)
 {
   const std::wstring Prefix = Utf8ToWide(Path.substr(NameStart(Path)) + ".tmp");
@@ -83,12 +103,22 @@ void RemoveStaleTemporaries(const std::string& Path)
     return;
   do {
     const std::wstring Name = Found.cFileName;
-    if (Name.size() <= Prefix.size() || Name.compare(0, Prefix.size(), Prefix) != 0)
+    if (Name.size() <= Prefix.size() || Name.compare(0, Prefix.size(), Prefix) != 0 ||
+        (Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
       continue;
-    if (Name.find_first_not_of(L"0123456789", Prefix.size()) != std::wstring::npos)
-      continue;
-    if (!(Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-      DeleteFileW((Directory + Name).c_str());
+    const size_t Dash = Name.find(L'-', Prefix.size());
+    if (Dash == std::wstring::npos) {
+      if (!AllDigits(Name, Prefix.size()))
+        continue;
+    } else {
+      const std::wstring PidText = Name.substr(Prefix.size(), Dash - Prefix.size());
+      if (!AllDigits(PidText, 0) || PidText.size() > 10 || !AllDigits(Name, Dash + 1))
+        continue;
+      const unsigned long long Pid = std::stoull(PidText);
+      if (Pid != GetCurrentProcessId() && (Pid > 0xFFFFFFFFull || IsLiveProcess(static_cast<unsigned long>(Pid))))
+        continue;
+    }
+    DeleteFileW((Directory + Name).c_str());
   } while (FindNextFileW(Search, &Found));
   FindClose(Search);
 }
@@ -149,7 +179,8 @@ void WriteTextLines(const std::string& Path, const std::vector<std::string>& Lin
   std::wstring TempPath;
   HANDLE Created = INVALID_HANDLE_VALUE;
   for (int Attempt = 0; Created == INVALID_HANDLE_VALUE; ++Attempt) {
-    TempPath = Utf8ToWide(Path + ".tmp" + std::to_string(Random() % 1000000000));
+    TempPath = Utf8ToWide(Path + ".tmp" + std::to_string(GetCurrentProcessId()) + "-" +
+                          std::to_string(Random() % 1000000000));
     Created = CreateFileW(TempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (Created == INVALID_HANDLE_VALUE) {
       const DWORD Error = GetLastError();

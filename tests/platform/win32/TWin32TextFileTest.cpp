@@ -107,3 +107,38 @@ TEST(Win32Errors, ShowTheFrameworkTexts)
   for (const TCase& Case : Cases)
     EXPECT_EQ(TInOutError(ErrnoOfWin32Error(Case.Code)).what(), Case.Text) << "code " << Case.Code;
 }
+
+TEST_F(TTextFileTest, WriteLeavesTemporariesOfLiveWritersAlone)
+{
+  // Another live process: a child held suspended.  A process id that no
+  // longer lives: a child that ended.
+  const auto StartChild = [](DWORD Flags, PROCESS_INFORMATION& Child) {
+    wchar_t Command[] = L"cmd.exe /c exit";
+    STARTUPINFOW Startup{};
+    Startup.cb = sizeof Startup;
+    return CreateProcessW(nullptr, Command, nullptr, nullptr, FALSE, Flags, nullptr, nullptr, &Startup, &Child) != 0;
+  };
+  PROCESS_INFORMATION Live{}, Gone{};
+  ASSERT_TRUE(StartChild(CREATE_SUSPENDED, Live));
+  ASSERT_TRUE(StartChild(0, Gone));
+  WaitForSingleObject(Gone.hProcess, INFINITE);
+  CloseHandle(Gone.hThread);
+  CloseHandle(Gone.hProcess);
+  const std::string LiveName = "f.tmp" + std::to_string(Live.dwProcessId) + "-77";
+  const std::string GoneName = "f.tmp" + std::to_string(Gone.dwProcessId) + "-78";
+  const std::string OwnName = "f.tmp" + std::to_string(GetCurrentProcessId()) + "-79";
+  Put("f", "a\r\n");
+  Put(LiveName, "another instance's write in progress");
+  Put(GoneName, "half");
+  Put(OwnName, "half");
+  Put("f.tmp12-x", "not ours");
+  WriteTextLines(Path("f"), {"b"});
+  TerminateProcess(Live.hProcess, 0);
+  CloseHandle(Live.hThread);
+  CloseHandle(Live.hProcess);
+  EXPECT_TRUE(fs::exists(Path(LiveName)));
+  EXPECT_FALSE(fs::exists(Path(GoneName)));
+  EXPECT_FALSE(fs::exists(Path(OwnName)));
+  EXPECT_TRUE(fs::exists(Path("f.tmp12-x")));
+  EXPECT_EQ(Get("f"), "b\r\n");
+}
