@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/TVersionInfo.h"
+#include "tests/doubles/TScratchDirectory.h"
 
 namespace {
 
@@ -142,7 +143,8 @@ TEST(QueryVersionValue, ReadsEveryKeyFromAProgramCarryingTheSection)
 
 TEST(QueryVersionValue, FilesWithoutTheSectionAnswerFalseAndKeepTheValue)
 {
-  const std::string Text = testing::TempDir() + "version_text.txt";
+  const TScratchDirectory Scratch("version");
+  const std::string Text = Scratch / "version_text.txt";
   WriteFile(Text, {'h', 'e', 'l', 'l', 'o'});
   const std::string Paths[] = {"/proc/self/exe", "/bin/true", "/nonexistent/tavrelo", "/tmp", Text, ""};
   for (const std::string& Path : Paths)
@@ -258,7 +260,8 @@ TEST(QueryVersionValue, CorruptOrTruncatedFilesAnswerFalseWithoutReadingPastThem
   }
 
   // Every truncation of the image, in memory and as a file.
-  const std::string Path = testing::TempDir() + "version_cut.elf";
+  const TScratchDirectory Scratch("version");
+  const std::string Path = Scratch / "version_cut.elf";
   for (size_t Size = 0; Size < Good.size(); ++Size) {
     const std::vector<unsigned char> Cut(Good.begin(), Good.begin() + Size);
     std::string Kept = "kept";
