@@ -31,7 +31,7 @@ TTimeSplit SplitSeconds(int32_t Seconds)
   return Split;
 }
 
-std::string NowText(TClock& Clock) { return DateTimeToText(Clock.Now()); }
+std::string NowText(TClock& Clock) { return Clock.NowText(); }
 
 namespace {
 

@@ -18,6 +18,8 @@ public:
   virtual ~TClock() = default;
   // Answer the current local date and time.
   virtual TDateTime Now() = 0;
+  // Answer the date and time of now as the counter file's first line holds it.
+  virtual std::string NowText();
   // Answer milliseconds from a fixed origin on a clock that never jumps and stops while the machine sleeps.
   virtual int64_t ElapsedMilliseconds() = 0;
 };
@@ -27,6 +29,8 @@ class TSystemClock : public TClock {
 public:
   // Answer the current local date and time.
   TDateTime Now() override;
+  // Answer the date and time of now in the system's own date and time formats.
+  std::string NowText() override;
   // Answer the monotonic clock in milliseconds.
   int64_t ElapsedMilliseconds() override;
 };

@@ -10,6 +10,8 @@ TDateTime TSystemClock::Now()
   return {Local.tm_year + 1900, Local.tm_mon + 1, Local.tm_mday, Local.tm_hour, Local.tm_min, Local.tm_sec};
 }
 
+std::string TSystemClock::NowText() { return DateTimeToText(Now()); }
+
 int64_t TSystemClock::ElapsedMilliseconds()
 {
   // CLOCK_MONOTONIC ignores changes of the date and stands still during a suspend.

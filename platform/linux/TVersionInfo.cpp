@@ -131,14 +131,6 @@ private:
 
 } // namespace
 
-const char* InfoName(TInfo Key)
-{
-  static const char* const Names[] = {"CompanyName",    "FileDescription",  "FileVersion", "InternalName",
-                                      "LegalCopyright", "OriginalFilename", "ProductName", "ProductVersion"};
-  const auto Index = static_cast<size_t>(Key);
-  return Index < std::size(Names) ? Names[Index] : "";
-}
-
 bool QueryVersionBlock(const unsigned char* Block, size_t Size, TInfo Key, std::string& Value)
 {
   if (Block == nullptr || Size < 8 || std::memcmp(Block, VersionBlockMagic, 4) != 0)
