@@ -19,14 +19,14 @@ const char* const ResetDayPrompt = "Entre 1 et 28 sinon forçage en février";
 const char* const QuitRefused = "Impossible en cours de connexion";
 
 // Write the cumulative time and the counting start as the banner shows them.
-std::string TotalText(const TCounterState& State)
+std::string FormatTotal(const TCounterState& State)
 {
   return IntToStr(State.TotalH) + "h" + IntToStr(State.TotalM) + "m" + IntToStr(State.TotalS) + "s, depuis " +
          State.StartDateText;
 }
 
 // Write a whole, non-negative figure as plain decimal digits.
-std::string FigureText(double Figure)
+std::string FormatFigure(double Figure)
 {
   char Text[64];
   std::snprintf(Text, sizeof Text, "%.0f", Figure);
@@ -98,7 +98,7 @@ void TAccounting::CheckPlan()
 double TAccounting::ShowThroughput()
 {
   const double Figure = SumThroughput(FMonitor.sgmib);
-  FDisplay.Form2.Label1.Caption = FigureText(Figure);
+  FDisplay.Form2.Label1.Caption = FormatFigure(Figure);
   FDisplay.Form1.Label2.Caption = FDisplay.Form2.Label1.Caption;
   return Figure;
 }
@@ -170,12 +170,12 @@ void TAccounting::ShowTimes()
   FState.SessionS = Session.S;
 
   if (Form1.Color == clRed)
-    Form1.Label1.Caption = TotalText(FState);
+    Form1.Label1.Caption = FormatTotal(FState);
   if (Form1.Color == clRed)
     Form1.Label8.Caption =
         IntToStr(FState.SessionH) + "h" + IntToStr(FState.SessionM) + "m" + IntToStr(FState.SessionS) + "s";
   if (Form1.Color == clGreen)
-    Form1.Label1.Caption = Trim(TotalText(FState));
+    Form1.Label1.Caption = Trim(FormatTotal(FState));
   if (Form1.Color == clGreen)
     Form1.Label8.Caption = LinkDisconnected;
 }
@@ -246,15 +246,15 @@ void TAccounting::FormClick()
 
   TForm1Display& Form1 = FDisplay.Form1;
   if (Form1.Color == clRed)
-    Form1.Label1.Caption = TotalText(FState);
+    Form1.Label1.Caption = FormatTotal(FState);
   if (Form1.Color == clRed)
     Form1.Label8.Caption = "";
   if (Form1.Color == clGreen)
-    Form1.Label1.Caption = Trim(TotalText(FState));
+    Form1.Label1.Caption = Trim(FormatTotal(FState));
   if (Form1.Color == clGreen)
     Form1.Label8.Caption = LinkDisconnected;
 
-  FState.StartMonth = StrToInt(StartMonthText(FState.StartDateText));
+  FState.StartMonth = StrToInt(ExtractStartMonthText(FState.StartDateText));
 
   if (ResetDayFileExists())
     FState.ResetDay = StrToInt(ReadResetDayFile());

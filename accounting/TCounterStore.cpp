@@ -49,7 +49,7 @@ size_t CharLength(unsigned char Lead)
 
 } // namespace
 
-std::string StartMonthText(const std::string& StartDate)
+std::string ExtractStartMonthText(const std::string& StartDate)
 {
   const size_t Slash = StartDate.find('/');
   size_t First = Slash == std::string::npos ? 0 : Slash + 1;

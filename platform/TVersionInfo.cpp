@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-const char* InfoName(TInfo Key)
+const char* NameInfoKey(TInfo Key)
 {
   static const char* const Names[] = {"CompanyName",    "FileDescription",  "FileVersion", "InternalName",
                                       "LegalCopyright", "OriginalFilename", "ProductName", "ProductVersion"};

@@ -159,7 +159,7 @@ bool QueryVersionBlock(const unsigned char* Block, size_t Size, TInfo Key, std::
   }
 
   // Walk the whole block, so that a malformed one answers nothing.
-  const std::string_view Wanted = InfoName(Key);
+  const std::string_view Wanted = NameInfoKey(Key);
   std::string_view Found;
   bool Matched = false;
   uint32_t Tables = 0;

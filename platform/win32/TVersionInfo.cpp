@@ -35,7 +35,7 @@ bool QueryVersionValue(const std::string& ExePath, TInfo Key, std::string& Value
                   static_cast<unsigned>(Translation >> 16));
     Language = Text;
   }
-  const std::string Query = "\\StringFileInfo\\" + Language + "\\" + InfoName(Key);
+  const std::string Query = "\\StringFileInfo\\" + Language + "\\" + NameInfoKey(Key);
   Found = nullptr;
   Length = 0;
   if (!VerQueryValueA(Block.data(), Query.c_str(), &Found, &Length) || Length == 0 || Found == nullptr)

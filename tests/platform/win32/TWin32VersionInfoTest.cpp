@@ -31,7 +31,7 @@ TEST(Win32VersionInfo, ReadsEveryKeyOfTheResourceBack)
   };
   for (const TCase& Case : Cases) {
     std::string Value = "before";
-    EXPECT_TRUE(QueryVersionValue(ProbePath(), Case.Key, Value)) << InfoName(Case.Key);
+    EXPECT_TRUE(QueryVersionValue(ProbePath(), Case.Key, Value)) << NameInfoKey(Case.Key);
     EXPECT_EQ(Value, Case.Value);
   }
 }
