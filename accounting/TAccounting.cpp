@@ -1,6 +1,8 @@
 #include "accounting/TAccounting.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/CheckedInt.h"
 #include "platform/Convert.h"
@@ -17,14 +19,14 @@ const char* const ResetDayPrompt = "Entre 1 et 28 sinon forçage en février";
 const char* const QuitRefused = "Impossible en cours de connexion";
 
 // Write the cumulative time and the counting start as the banner shows them.
-std::string TotalText(const TCounterState& State)
+std::string FormatTotal(const TCounterState& State)
 {
   return IntToStr(State.TotalH) + "h" + IntToStr(State.TotalM) + "m" + IntToStr(State.TotalS) + "s, depuis " +
          State.StartDateText;
 }
 
 // Write a whole, non-negative figure as plain decimal digits.
-std::string FigureText(double Figure)
+std::string FormatFigure(double Figure)
 {
   char Text[64];
   std::snprintf(Text, sizeof Text, "%.0f", Figure);
@@ -32,6 +34,19 @@ std::string FigureText(double Figure)
 }
 
 } // namespace
+
+int32_t CountedSeconds(int64_t SpanMs, int64_t& CarriedMs)
+{
+  // A steady clock never goes back; a span below zero can only be a fault.
+  const int64_t Owed = std::max<int64_t>(SpanMs, 0) + CarriedMs;
+  if (Owed > MaxCountedSpanMs) {
+    CarriedMs = 0;
+    return static_cast<int32_t>(MaxCountedSpanMs / 1000);
+  }
+  const int64_t Seconds = std::max<int64_t>(Owed / 1000, 1);
+  CarriedMs = std::max(Owed - Seconds * 1000, -MaxCountedAheadMs);
+  return static_cast<int32_t>(Seconds);
+}
 
 TAccounting::TAccounting(TCounterState& State, TDisplay& Display, TNetMonitor& Monitor, TClock& Clock,
                          TDialogs& Dialogs, TBeep& Beep, TDialler& Dialler, TAppPort& App)
@@ -45,10 +60,15 @@ void TAccounting::PrepareState()
   FState.IconFrame = 0;
   FState.SessionSeconds = 0;
   FState.PreviousLinkState = LinkDisconnected;
+  FPreviousCountedAt.reset();
+  FLastCountedAt.reset();
+  FCarriedMs = 0;
 }
 
 void TAccounting::Timer1Timer()
 {
+  // Only a tick that gets as far as counting hands its time on to the next one.
+  FPreviousCountedAt = std::exchange(FLastCountedAt, std::nullopt);
   CheckPlan();
   const double Figure = ShowThroughput();
   const bool LinkUp = TestLink();
@@ -78,7 +98,7 @@ void TAccounting::CheckPlan()
 double TAccounting::ShowThroughput()
 {
   const double Figure = SumThroughput(FMonitor.sgmib);
-  FDisplay.Form2.Label1.Caption = FigureText(Figure);
+  FDisplay.Form2.Label1.Caption = FormatFigure(Figure);
   FDisplay.Form1.Label2.Caption = FDisplay.Form2.Label1.Caption;
   return Figure;
 }
@@ -101,7 +121,20 @@ void TAccounting::CountConnectedSecond()
   Form1.Shape1.BrushColor = clRed;
   Form1.TrayIcon = FState.IconFrame;
   FState.IconFrame = FState.IconFrame >= 2 ? 0 : FState.IconFrame + 1;
-  FState.SessionSeconds = CheckedAdd(FState.SessionSeconds, 1);
+  // A tick that came late, or after the process was stopped, counts the time
+  // that really passed; ticks on time count one second each.
+  const int64_t Now = FClock.ElapsedMilliseconds();
+  int64_t Carried = FPreviousCountedAt ? FCarriedMs : 0;
+  const int32_t Seconds = FPreviousCountedAt ? CountedSeconds(Now - *FPreviousCountedAt, Carried) : 1;
+  FState.SessionSeconds = CheckedAdd(FState.SessionSeconds, Seconds);
+  for (int32_t Second = 0; Second < Seconds; ++Second)
+    AdvanceShownTotal();
+  FLastCountedAt = Now;
+  FCarriedMs = Carried;
+}
+
+void TAccounting::AdvanceShownTotal()
+{
   FState.TotalS = CheckedAdd(FState.TotalS, 1);
   if (FState.TotalS == 60) {
     FState.TotalM = CheckedAdd(FState.TotalM, 1);
@@ -137,12 +170,12 @@ void TAccounting::ShowTimes()
   FState.SessionS = Session.S;
 
   if (Form1.Color == clRed)
-    Form1.Label1.Caption = TotalText(FState);
+    Form1.Label1.Caption = FormatTotal(FState);
   if (Form1.Color == clRed)
     Form1.Label8.Caption =
         IntToStr(FState.SessionH) + "h" + IntToStr(FState.SessionM) + "m" + IntToStr(FState.SessionS) + "s";
   if (Form1.Color == clGreen)
-    Form1.Label1.Caption = Trim(TotalText(FState));
+    Form1.Label1.Caption = Trim(FormatTotal(FState));
   if (Form1.Color == clGreen)
     Form1.Label8.Caption = LinkDisconnected;
 }
@@ -213,15 +246,15 @@ void TAccounting::FormClick()
 
   TForm1Display& Form1 = FDisplay.Form1;
   if (Form1.Color == clRed)
-    Form1.Label1.Caption = TotalText(FState);
+    Form1.Label1.Caption = FormatTotal(FState);
   if (Form1.Color == clRed)
     Form1.Label8.Caption = "";
   if (Form1.Color == clGreen)
-    Form1.Label1.Caption = Trim(TotalText(FState));
+    Form1.Label1.Caption = Trim(FormatTotal(FState));
   if (Form1.Color == clGreen)
     Form1.Label8.Caption = LinkDisconnected;
 
-  FState.StartMonth = StrToInt(StartMonthText(FState.StartDateText));
+  FState.StartMonth = StrToInt(ExtractStartMonthText(FState.StartDateText));
 
   if (ResetDayFileExists())
     FState.ResetDay = StrToInt(ReadResetDayFile());

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <optional>
+
 #include "accounting/TAppPort.h"
 #include "platform/TBeep.h"
 #include "platform/TClock.h"
@@ -48,7 +51,8 @@ public:
   double ShowThroughput();
   // Answer whether the link counts as up: connected, with a WAN adapter in the grid.
   bool TestLink();
-  // Link up: update the statistics, open the session with its dead time, count one second.
+  // Link up: update the statistics, open the session with its dead time, count one second,
+  // or the whole seconds passed since the previous tick when that one counted too.
   void CountConnectedSecond();
   // Link down: rebuild the grid and fold a finished session into the counter file.
   void EndConnection();
@@ -60,6 +64,8 @@ public:
 private:
   // Add the session's seconds to the counter file and show the new total.
   void FoldIn();
+  // Add one second to the cumulative time shown on the banner.
+  void AdvanceShownTotal();
 
   TCounterState& FState;
   TDisplay& FDisplay;
@@ -69,4 +75,23 @@ private:
   TBeep& FBeep;
   TDialler& FDialler;
   TAppPort& FApp;
+  // Steady-clock time of the previous tick when it counted connected time, else empty.
+  std::optional<int64_t> FPreviousCountedAt;
+  // Steady-clock time of the last tick that counted connected time, until the next tick starts.
+  std::optional<int64_t> FLastCountedAt;
+  // Milliseconds counted ticks are behind the steady clock (negative: ahead).
+  int64_t FCarriedMs = 0;
 };
+
+// Longest span of steady-clock time that one tick counts: five minutes.  A
+// tick that late says nothing of the link in between, and the cap keeps a
+// fault of the clock from adding hours.
+inline constexpr int64_t MaxCountedSpanMs = 5 * 60 * 1000;
+// How far early ticks may count ahead of the steady clock: one second, so a
+// run of early ticks costs a later stall at most that much.
+inline constexpr int64_t MaxCountedAheadMs = 1000;
+
+// Answer the whole seconds a connected tick counts SpanMs after the previous
+// counted tick, at least one and at most MaxCountedSpanMs; CarriedMs brings in
+// and takes on the fraction left over.
+int32_t CountedSeconds(int64_t SpanMs, int64_t& CarriedMs);

@@ -31,7 +31,7 @@ TTimeSplit SplitSeconds(int32_t Seconds)
   return Split;
 }
 
-std::string NowText(TClock& Clock) { return DateTimeToText(Clock.Now()); }
+std::string NowText(TClock& Clock) { return Clock.NowText(); }
 
 namespace {
 
@@ -49,7 +49,7 @@ size_t CharLength(unsigned char Lead)
 
 } // namespace
 
-std::string StartMonthText(const std::string& StartDate)
+std::string ExtractStartMonthText(const std::string& StartDate)
 {
   const size_t Slash = StartDate.find('/');
   size_t First = Slash == std::string::npos ? 0 : Slash + 1;

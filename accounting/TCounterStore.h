@@ -43,4 +43,4 @@ TTimeSplit SplitSeconds(int32_t Seconds);
 std::string NowText(TClock& Clock);
 // Answer the month text of a start date: the two characters after the first
 // "/", or the first two characters when there is no "/".
-std::string StartMonthText(const std::string& StartDate);
+std::string ExtractStartMonthText(const std::string& StartDate);

@@ -82,7 +82,7 @@ void ReadCounterStatus(TStatusReport& Report)
   Report.PlanHours = StrToInt(Lines.PlanHours);
   Report.CountedSeconds = StrToInt(Lines.TotalSeconds);
   SplitSeconds(Report.CountedSeconds);
-  StrToInt(StartMonthText(Lines.StartDate));
+  StrToInt(ExtractStartMonthText(Lines.StartDate));
   Report.ResetDay.reset();
   if (ResetDayFileExists())
     Report.ResetDay = StrToInt(ReadResetDayFile());

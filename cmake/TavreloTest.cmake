@@ -1,7 +1,18 @@
 # Build one GoogleTest executable from SOURCES, link it to LIBS and register
 # every test case with CTest.  ENV entries are set for each test case.
-find_package(GTest REQUIRED)
+# A cross build compiles GoogleTest from its source tree (Debian's googletest
+# package) and runs the tests through the build's emulator.
 include(GoogleTest)
+if(CMAKE_CROSSCOMPILING)
+  set(TAVRELO_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest source tree for cross builds")
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${TAVRELO_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  set(TAVRELO_DISCOVERY_TIMEOUT 60)
+else()
+  find_package(GTest REQUIRED)
+  set(TAVRELO_DISCOVERY_TIMEOUT 30)
+endif()
 
 function(tavrelo_add_test NAME)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
@@ -17,5 +28,5 @@ function(tavrelo_add_test NAME)
   gtest_discover_tests(${NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ${Properties}
-    DISCOVERY_TIMEOUT 30)
+    DISCOVERY_TIMEOUT ${TAVRELO_DISCOVERY_TIMEOUT})
 endfunction()

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QTimer>
 #include <cstdio>
 #include <exception>
 
@@ -9,10 +10,18 @@
 
 void TQtErrorBox::ShowError(const std::string& Text)
 {
+  if (!FPending.insert(Text).second)
+    return;
+  QTimer::singleShot(0, &FQueue, [this, Text] { Open(Text); });
+}
+
+void TQtErrorBox::Open(const std::string& Text)
+{
   QMessageBox Box(QMessageBox::Critical, QStringLiteral("Tavrelo"), QString::fromStdString(Text));
   Box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   PrepareModalBox(Box);
   Box.exec();
+  FPending.erase(Text);
 }
 
 void TStderrErrorBox::ShowError(const std::string& Text)

@@ -1,6 +1,8 @@
 // The one place that catches an event handler's error and shows it in a box.
 #pragma once
+#include <QObject>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "platform/TError.h"
@@ -9,15 +11,28 @@
 class TErrorBox {
 public:
   virtual ~TErrorBox() = default;
-  // Show Text, already in its final form, and wait for the user.
+  // Report Text, already in its final form, to the user.
   virtual void ShowError(const std::string& Text) = 0;
 };
 
-// The modal critical message box titled "Tavrelo".
+// The modal critical message box titled "Tavrelo".  A box is queued on the
+// event loop and opens once the failed handler has returned, so the timer
+// that raised it keeps firing while it is open; a text whose box is queued
+// or open does not open a second one.
 class TQtErrorBox : public TErrorBox {
 public:
-  // Show Text in the critical box; its nested loop keeps the timers firing.
+  // Queue the critical box for Text unless one with the same text is queued or open.
   void ShowError(const std::string& Text) override;
+  // Answer how many boxes are queued or open.
+  size_t Pending() const { return FPending.size(); }
+
+private:
+  // Show the box for Text and wait for the user.
+  void Open(const std::string& Text);
+
+  // Owns the queued calls: none runs once the box is gone.
+  QObject FQueue;
+  std::set<std::string> FPending;
 };
 
 // Reports errors on stderr, for when the program is ending and no box may block.

@@ -8,6 +8,8 @@
 #include "accounting/TDisplay.h"
 #include "desktop/StartOptions.h"
 #include "desktop/TErrorBoundary.h"
+#include "desktop/TInstanceGuard.h"
+#include "platform/linux/TFlockDirectoryLock.h"
 #include "netmon/linux/TLinuxConnectedState.h"
 #include "accounting/linux/TLinuxDialler.h"
 #include "netmon/linux/TLinuxIpHelper.h"
@@ -31,6 +33,9 @@ int main(int argc, char** argv)
   TX11Desktop::ChooseQtPlatform();
   QApplication App(argc, argv);
   App.setQuitOnLastWindowClosed(false);
+  TFlockDirectoryLock DirectoryLock;
+  if (!GuardInstance(DirectoryLock))
+    return 1;
 
   TLinuxIpHelper IpHelper;
   TLinuxConnectedState ConnectedState;

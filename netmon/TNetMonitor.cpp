@@ -20,7 +20,7 @@ bool NamesWanAdapter(const std::string& Text)
          Text.find("wan") != std::string::npos;
 }
 
-uint32_t RateBetween(uint32_t Last, uint32_t Now)
+uint32_t ComputeRate(uint32_t Last, uint32_t Now)
 {
   if (Now < Last)
     return 0;
@@ -32,7 +32,7 @@ namespace {
 // Address text of an interface that holds no IPv4 address.
 const char* const NoAddress = "!not_found!";
 
-std::string AverageText(uint64_t Total, uint32_t Samples)
+std::string FormatAverage(uint64_t Total, uint32_t Samples)
 {
   return Samples > 0 ? std::to_string(Total / Samples) : NoAverage;
 }
@@ -76,7 +76,7 @@ void TNetMonitor::InitGrid(const TMIBIfArray& Rows)
   IfStats.assign(Rows.size(), TStatRec{});
   FEntryOfIndex.clear();
   // One address-table read serves every row.
-  const std::unordered_map<uint32_t, std::string> Addresses = GetIPsByIFIndex();
+  const std::unordered_map<uint32_t, std::string> Addresses = MapIPsByIFIndex();
   for (int i = 0; i < N; ++i) {
     const MIB_IFROW& Row = Rows[size_t(i)];
     TStatRec& Stat = IfStats[size_t(i)];
@@ -102,12 +102,12 @@ void TNetMonitor::Data2Grid(const TMIBIfArray& Rows)
     if (i >= IfStats.size())
       continue;
     TStatRec& Stat = IfStats[i];
-    Stat.InRate = RateBetween(Stat.LastInOctets, Row.dwInOctets);
+    Stat.InRate = ComputeRate(Stat.LastInOctets, Row.dwInOctets);
     Stat.TotalIn += Stat.InRate;
     if (Stat.InRate > 0)
       ++Stat.InSamples;
     Stat.LastInOctets = Row.dwInOctets;
-    Stat.OutRate = RateBetween(Stat.LastOutOctets, Row.dwOutOctets);
+    Stat.OutRate = ComputeRate(Stat.LastOutOctets, Row.dwOutOctets);
     Stat.TotalOut += Stat.OutRate;
     if (Stat.OutRate > 0)
       ++Stat.OutSamples;
@@ -117,10 +117,10 @@ void TNetMonitor::Data2Grid(const TMIBIfArray& Rows)
     const int r = static_cast<int>(i) + 1;
     sgmib.SetCell(3, r, std::to_string(Stat.InRate));
     sgmib.SetCell(4, r, std::to_string(Stat.MaxIn));
-    sgmib.SetCell(5, r, AverageText(Stat.TotalIn, Stat.InSamples));
+    sgmib.SetCell(5, r, FormatAverage(Stat.TotalIn, Stat.InSamples));
     sgmib.SetCell(6, r, std::to_string(Stat.OutRate));
     sgmib.SetCell(7, r, std::to_string(Stat.MaxOut));
-    sgmib.SetCell(8, r, AverageText(Stat.TotalOut, Stat.OutSamples));
+    sgmib.SetCell(8, r, FormatAverage(Stat.TotalOut, Stat.OutSamples));
   }
 }
 
@@ -134,7 +134,7 @@ std::string TNetMonitor::GetIPFromIFIndex(uint32_t IfIndex)
   return NoAddress;
 }
 
-std::unordered_map<uint32_t, std::string> TNetMonitor::GetIPsByIFIndex()
+std::unordered_map<uint32_t, std::string> TNetMonitor::MapIPsByIFIndex()
 {
   TMibIPAddrArray Rows;
   FetchIPAddrTable(FIpHelper, Rows);

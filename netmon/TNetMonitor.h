@@ -35,7 +35,7 @@ void WriteGridHeaders(TStringGrid& Grid);
 bool NamesWanAdapter(const std::string& Text);
 // Answer the rate from one counter reading to the next: 0 when the counter
 // went back (wrapped or reset), capped at 2147483647.
-uint32_t RateBetween(uint32_t Last, uint32_t Now);
+uint32_t ComputeRate(uint32_t Last, uint32_t Now);
 
 // What one link test found.
 struct TLinkTest {
@@ -71,7 +71,7 @@ public:
   std::string GetIPFromIFIndex(uint32_t IfIndex);
   // Answer the address texts of every interface index of one address-table
   // read: the first row of the sorted table for each index, as GetIPFromIFIndex.
-  std::unordered_map<uint32_t, std::string> GetIPsByIFIndex();
+  std::unordered_map<uint32_t, std::string> MapIPsByIFIndex();
   // Ask the connected-state query and look for a WAN adapter in the grid; set WanPresent from it.
   TLinkTest TestInternetLink();
 

@@ -9,3 +9,5 @@ std::string DateTimeToText(const TDateTime& Value)
                 Value.Minute, Value.Second);
   return Text;
 }
+
+std::string TClock::NowText() { return DateTimeToText(Now()); }

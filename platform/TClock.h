@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 // A local calendar date and time of day.
@@ -11,12 +12,16 @@ struct TDateTime {
   int Second = 0;
 };
 
-// Port to the wall clock.
+// Port to the wall clock and to a steady clock for measuring spans.
 class TClock {
 public:
   virtual ~TClock() = default;
   // Answer the current local date and time.
   virtual TDateTime Now() = 0;
+  // Answer the date and time of now as the counter file's first line holds it.
+  virtual std::string NowText();
+  // Answer milliseconds from a fixed origin on a clock that never jumps and stops while the machine sleeps.
+  virtual int64_t ElapsedMilliseconds() = 0;
 };
 
 // The system's clock in the local time zone.
@@ -24,6 +29,10 @@ class TSystemClock : public TClock {
 public:
   // Answer the current local date and time.
   TDateTime Now() override;
+  // Answer the date and time of now in the system's own date and time formats.
+  std::string NowText() override;
+  // Answer the monotonic clock in milliseconds.
+  int64_t ElapsedMilliseconds() override;
 };
 
 // Write a date and time as dd/mm/yyyy hh:mm:ss.

@@ -15,7 +15,9 @@ std::string TInOutError::TextOf(int Code)
   case EROFS:
     return "Accès au fichier refusé";
   case ENOSPC:
+#ifdef EDQUOT
   case EDQUOT:
+#endif
     return "Disque plein";
   default:
     return "Erreur E/S " + std::to_string(Code);

@@ -14,7 +14,7 @@ enum TInfo { CompanyName, FileDescription, FileVersion, InternalName, LegalCopyr
 inline constexpr char VersionSectionName[] = ".tavrelo.version";
 
 // Return the key text of Key, e.g. "ProductName".
-const char* InfoName(TInfo Key);
+const char* NameInfoKey(TInfo Key);
 
 // Look Key up in the version information of the executable file at ExePath.
 // On success store the value (UTF-8) in Value and answer true; on any failure

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Build Tavrelo and run every test: the normal build, then the unit tests
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, then the Debian
-# package, checked by lintian (no error allowed) and the two validators.
+# package, checked by lintian (no error allowed) and the two validators, then
+# the Windows core cross-built with mingw-w64 and its tests under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -27,3 +28,12 @@ dpkg-deb -x "$deb" "$unpacked"
 desktop-file-validate "$unpacked"/usr/share/applications/*.desktop
 appstreamcli validate --no-net "$unpacked"/usr/share/metainfo/*.metainfo.xml
 echo "Package $deb checked."
+
+# The Windows core, cross-built with mingw-w64; its tests run under wine in the
+# build's own prefix, whose server stays up between the test programs and is
+# stopped at the end.
+export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+stop_wine() { if [ -d "$WINEPREFIX" ] && command -v wineserver >/dev/null; then wineserver -k >/dev/null 2>&1 || true; fi; }
+trap 'rm -rf "$unpacked"; stop_wine' EXIT
+./scripts/build-windows.sh
+ctest --test-dir build-windows --output-on-failure -j"$jobs" --timeout 300

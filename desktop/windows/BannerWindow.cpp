@@ -138,6 +138,8 @@ void TForm1::LoadDesign()
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);
+  // Keep each tick within a millisecond or so of its second, not the 5 % a coarse timer allows.
+  Timer1->setTimerType(Qt::PreciseTimer);
   connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
   Timer2 = new QTimer(this);
   Timer2->setInterval(100);

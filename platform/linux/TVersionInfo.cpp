@@ -131,14 +131,6 @@ private:
 
 } // namespace
 
-const char* InfoName(TInfo Key)
-{
-  static const char* const Names[] = {"CompanyName",    "FileDescription",  "FileVersion", "InternalName",
-                                      "LegalCopyright", "OriginalFilename", "ProductName", "ProductVersion"};
-  const auto Index = static_cast<size_t>(Key);
-  return Index < std::size(Names) ? Names[Index] : "";
-}
-
 bool QueryVersionBlock(const unsigned char* Block, size_t Size, TInfo Key, std::string& Value)
 {
   if (Block == nullptr || Size < 8 || std::memcmp(Block, VersionBlockMagic, 4) != 0)
@@ -167,7 +159,7 @@ bool QueryVersionBlock(const unsigned char* Block, size_t Size, TInfo Key, std::
   }
 
   // Walk the whole block, so that a malformed one answers nothing.
-  const std::string_view Wanted = InfoName(Key);
+  const std::string_view Wanted = NameInfoKey(Key);
   std::string_view Found;
   bool Matched = false;
   uint32_t Tables = 0;

@@ -1,17 +1,16 @@
 #pragma once
-#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 #include "platform/Convert.h"
 #include "accounting/TAccounting.h"
 #include "platform/TError.h"
 #include "platform/TTextFile.h"
 #include "tests/doubles/TAccountingRig.h"
+#include "tests/doubles/TOpenHandles.h"
 #include "tests/doubles/TScratchDirectory.h"
 
 // An accounting over fakes, in a fresh temporary directory that is the
@@ -68,10 +67,7 @@ protected:
   // Answer the number of descriptors the process holds open.
   static int OpenDescriptors()
   {
-    int Count = 0;
-    for ([[maybe_unused]] const auto& Entry : std::filesystem::directory_iterator("/proc/self/fd"))
-      ++Count;
-    return Count;
+    return CountOpenHandles();
   }
   // Run Handler and answer the text of the error it raised, or "" when none.
   template <typename THandler>

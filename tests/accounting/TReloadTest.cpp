@@ -1,7 +1,5 @@
-#include <fcntl.h>
 #include <optional>
 #include <random>
-#include <sys/stat.h>
 
 #include "tests/accounting/TAccountingFixture.h"
 
@@ -158,12 +156,8 @@ TEST_F(TReloadTest, BannerTextsFollowTheWindowColour)
 TEST_F(TReloadTest, JunkAndHugeFilesAreReadWithinBounds)
 {
   // A sparse file of 256 MiB of NUL bytes without any line end.
-  {
-    const int Fd = ::open(CounterFileName, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(Fd, 0);
-    ASSERT_EQ(::ftruncate(Fd, off_t(1) << 28), 0);
-    ::close(Fd);
-  }
+  Put(CounterFileName, "");
+  std::filesystem::resize_file(CounterFileName, uintmax_t(1) << 28);
   EXPECT_EQ(ErrorOf([&] { Accounting.FormClick(); }), NotInteger(""));
   EXPECT_EQ(State.StartDateText, std::string(MaxLineBytes, '\0'));
 

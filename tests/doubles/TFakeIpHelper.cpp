@@ -1,7 +1,7 @@
 #include "tests/doubles/TFakeIpHelper.h"
 
-#include <arpa/inet.h>
 #include <cstring>
+#include <sstream>
 
 MIB_IFROW MakeIfRow(uint32_t Index, const std::string& Descr, const std::vector<uint8_t>& Mac, uint32_t InOctets,
                     uint32_t OutOctets)
@@ -23,9 +23,16 @@ MIB_IFROW MakeIfRow(uint32_t Index, const std::string& Descr, const std::vector<
 MIB_IPADDRROW MakeAddrRow(const std::string& Dotted, uint32_t Index)
 {
   MIB_IPADDRROW Row{};
-  in_addr Addr{};
-  inet_pton(AF_INET, Dotted.c_str(), &Addr);
-  std::memcpy(&Row.dwAddr, &Addr, 4);
+  // The first octet of the dotted form is the first byte in memory.
+  uint8_t Bytes[4] = {};
+  std::istringstream In(Dotted);
+  for (uint8_t& Byte : Bytes) {
+    unsigned Octet = 0;
+    In >> Octet;
+    In.ignore(1);
+    Byte = static_cast<uint8_t>(Octet);
+  }
+  std::memcpy(&Row.dwAddr, Bytes, 4);
   Row.dwIndex = Index;
   return Row;
 }

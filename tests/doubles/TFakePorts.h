@@ -15,12 +15,15 @@
 #include "accounting/TDialler.h"
 #include "platform/TDialogs.h"
 
-// Clock answering Time, which the test moves by hand.
+// Clock answering Time and Elapsed, which the test moves by hand.
 class TFakeClock : public TClock {
 public:
   // Answer Time.
   TDateTime Now() override { return Time; }
+  // Answer Elapsed.
+  int64_t ElapsedMilliseconds() override { return Elapsed; }
   TDateTime Time{2026, 3, 5, 21, 7, 45};
+  int64_t Elapsed = 0;
 };
 
 // Beep that counts.

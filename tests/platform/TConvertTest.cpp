@@ -63,13 +63,17 @@ TEST(TInOutError, TextsFollowErrno)
       {ENOENT, "Fichier introuvable"},     {EMFILE, "Trop de fichiers ouverts"},
       {ENFILE, "Trop de fichiers ouverts"}, {EACCES, "Accès au fichier refusé"},
       {EPERM, "Accès au fichier refusé"},   {EROFS, "Accès au fichier refusé"},
-      {ENOSPC, "Disque plein"},             {EDQUOT, "Disque plein"},
-      {EIO, "Erreur E/S 5"},                {EISDIR, "Erreur E/S 21"},
+      {ENOSPC, "Disque plein"},             {EIO, "Erreur E/S 5"},
+      {EISDIR, "Erreur E/S 21"},
   };
   for (const auto& [Code, Text] : Cases) {
     EXPECT_STREQ(TInOutError(Code).what(), Text);
     EXPECT_EQ(TInOutError(Code).Code(), Code);
   }
+#ifdef EDQUOT
+  // Quotas are a disk full too, where the system has them.
+  EXPECT_STREQ(TInOutError(EDQUOT).what(), "Disque plein");
+#endif
 }
 
 TEST(Cp1252, RoundTripsAndReplacesWhatItCannotHold)

@@ -133,7 +133,7 @@ TEST(QueryVersionValue, ReadsEveryKeyFromAProgramCarryingTheSection)
       {ProductVersion, "4.0.0.3"},
   };
   for (const auto& Case : Cases) {
-    SCOPED_TRACE(InfoName(Case.Key));
+    SCOPED_TRACE(NameInfoKey(Case.Key));
     std::string Value = "before";
     EXPECT_TRUE(QueryVersionValue(TAVRELO_VERSION_PROBE, Case.Key, Value));
     EXPECT_EQ(Value, Case.Value);
@@ -149,7 +149,7 @@ TEST(QueryVersionValue, FilesWithoutTheSectionAnswerFalseAndKeepTheValue)
   const std::string Paths[] = {"/proc/self/exe", "/bin/true", "/nonexistent/tavrelo", "/tmp", Text, ""};
   for (const std::string& Path : Paths)
     for (TInfo Key : AllKeys) {
-      SCOPED_TRACE(Path + " " + InfoName(Key));
+      SCOPED_TRACE(Path + " " + NameInfoKey(Key));
       std::string Value = "kept";
       EXPECT_FALSE(QueryVersionValue(Path, Key, Value));
       EXPECT_EQ(Value, "kept");

@@ -1,0 +1,39 @@
+// The Windows console program: the command line's console commands over the
+// Win32 services.  The desktop windows are not part of this program.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "accounting/TCommandLine.h"
+#include "accounting/TStatusReport.h"
+#include "desktop/win32/Win32Console.h"
+#include "netmon/win32/TWin32ConnectedState.h"
+#include "netmon/win32/TWin32IpHelper.h"
+#include "platform/win32/TWin32VersionInfo.h"
+
+int main()
+{
+  UseUtf8Console();
+  const std::vector<std::string> Arguments = ProgramArguments();
+  std::vector<const char*> Argv;
+  for (const std::string& Argument : Arguments)
+    Argv.push_back(Argument.c_str());
+  TCommandLine Line;
+  try {
+    Line = ParseCommandLine(static_cast<int>(Argv.size()), Argv.data());
+  } catch (const TUsageError& Error) {
+    std::cerr << UsageErrorText(Error);
+    return UsageExitStatus;
+  }
+  // The links named with --link are the plan's; none named means every WAN link.
+  TWin32IpHelper IpHelper(Line.LinkNames);
+  TWin32ConnectedState ConnectedState(Line.LinkNames);
+  TStatusServices Services{
+      IpHelper,
+      ConnectedState,
+      [](TInfo Key, std::string& Value) { return QueryOwnVersionValue(Key, Value); },
+      [](std::chrono::milliseconds Time) { SleepFor(Time); },
+      [] { return AppDataDirectory(); },
+  };
+  return RunConsoleCommand(Line, Services, std::cout, std::cerr);
+}

@@ -1,0 +1,45 @@
+#include "netmon/win32/TWin32ConnectedState.h"
+
+#include <algorithm>
+
+#include "netmon/TNetMonitor.h"
+#include "netmon/win32/Win32NetCalls.h"
+
+namespace {
+
+// Interface types that are WAN links whatever their description says.
+constexpr uint32_t WanTypes[] = {IF_TYPE_PPP, IF_TYPE_WWANPP, 244 /* WWAN over PP2 */};
+// Lowest operational state of a link that carries traffic (connected, then operational).
+constexpr uint32_t ConnectedOperStatus = 4;
+
+bool IsWan(const MIB_IFROW& Row)
+{
+  return std::find(std::begin(WanTypes), std::end(WanTypes), Row.dwType) != std::end(WanTypes) ||
+         NamesWanAdapter(DescriptionOf(Row));
+}
+
+} // namespace
+
+bool WanCarriesDefaultRoute(const TMIBIfArray& Rows, const std::vector<uint32_t>& RouteIndexes,
+                            const std::vector<std::string>& Links)
+{
+  for (const MIB_IFROW& Row : Rows) {
+    if (std::find(RouteIndexes.begin(), RouteIndexes.end(), Row.dwIndex) == RouteIndexes.end())
+      continue;
+    if (Row.dwOperStatus >= ConnectedOperStatus && (Links.empty() ? IsWan(Row) : IsNamedLink(Row, Links)))
+      return true;
+  }
+  return false;
+}
+
+TWin32ConnectedState::TWin32ConnectedState(std::vector<std::string> Links) : FLinks(std::move(Links)) {}
+
+bool TWin32ConnectedState::InternetGetConnectedState()
+{
+  uint32_t Flags = 0;
+  if (!CallInternetGetConnectedState(Flags))
+    return false;
+  TMIBIfArray Rows;
+  FetchIfTable(FIpHelper, Rows);
+  return WanCarriesDefaultRoute(Rows, ReadDefaultRouteIndexes(), FLinks);
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "netmon/IPHelper.h"
+#include "netmon/win32/TWin32IpHelper.h"
+
+// Answer whether one of the interfaces RouteIndexes (those carrying a default
+// route) is up in Rows and is the plan's link: with no Links named, a WAN link
+// (a PPP or WWAN row, or one whose description holds "Wan", "WAN" or "wan");
+// with Links named, one of those, whatever its kind.
+bool WanCarriesDefaultRoute(const TMIBIfArray& Rows, const std::vector<uint32_t>& RouteIndexes,
+                            const std::vector<std::string>& Links = {});
+
+// The connected state of WinINet, counted only while a default route leaves
+// through the plan's link and that link is up: a WAN miniport row beside a
+// LAN connection does not count.
+class TWin32ConnectedState : public TConnectedStateQuery {
+public:
+  // Count only routes through the interfaces named in Links (any WAN link when empty).
+  explicit TWin32ConnectedState(std::vector<std::string> Links = {});
+  // Answer InternetGetConnectedState, and the plan's link carrying the default route.
+  bool InternetGetConnectedState() override;
+
+private:
+  // The table as the system gives it, descriptions unmarked.
+  TWin32IpHelper FIpHelper;
+  std::vector<std::string> FLinks;
+};

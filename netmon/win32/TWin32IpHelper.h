@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "netmon/IPHLPAPI.h"
+
+// Count the terminating NUL in dwDescrLen of each row of a table the service
+// filled, where the service left it out (wine does) and the NUL is there.
+void CountDescriptionNul(MIB_IFTABLE& Table);
+// Answer a row's description, trimmed, as UTF-8.
+std::string DescriptionOf(const MIB_IFROW& Row);
+// Answer whether Row's description is one of the link names in Links.
+bool IsNamedLink(const MIB_IFROW& Row, const std::vector<std::string>& Links);
+// Write "WAN (description)" into the rows named in Links whose description
+// does not name a WAN adapter already, so the link test finds them.
+void MarkNamedLinks(MIB_IFTABLE& Table, const std::vector<std::string>& Links);
+
+// The interface and address tables of the system's IP Helper service.
+class TWin32IpHelper : public TIpHelperService {
+public:
+  // Build the service; the interfaces named in Links read as WAN.
+  explicit TWin32IpHelper(std::vector<std::string> Links = {});
+  // Answer GetIfTable's table; descriptions always count their NUL.
+  uint32_t GetIfTable(MIB_IFTABLE* pIfTable, uint32_t* pdwSize, bool bOrder) override;
+  // Answer GetIpAddrTable's table.
+  uint32_t GetIpAddrTable(MIB_IPADDRTABLE* pIpAddrTable, uint32_t* pdwSize, bool bOrder) override;
+
+private:
+  std::vector<std::string> FLinks;
+};

@@ -1,0 +1,208 @@
+#include <windows.h>
+// The Win32 headers name DeleteFileA/DeleteFileW through a macro; ours is a function.
+#undef DeleteFile
+
+#include <random>
+#include <string>
+
+#include "platform/Cp1252.h"
+#include "platform/TError.h"
+#include "platform/TTextFile.h"
+#include "platform/win32/Win32Text.h"
+
+namespace {
+
+// Close a file handle when it leaves scope.
+class THandle {
+public:
+  explicit THandle(HANDLE Handle) : FHandle(Handle) {}
+  ~THandle()
+  {
+    if (FHandle != INVALID_HANDLE_VALUE)
+      CloseHandle(FHandle);
+  }
+  THandle(const THandle&) = delete;
+  THandle& operator=(const THandle&) = delete;
+  HANDLE Get() const { return FHandle; }
+  // Answer whether the handle is open.
+  bool IsOpen() const { return FHandle != INVALID_HANDLE_VALUE; }
+  // Close now and raise the error of a failing close.
+  void Close()
+  {
+    const HANDLE Handle = FHandle;
+    FHandle = INVALID_HANDLE_VALUE;
+    if (!CloseHandle(Handle))
+      RaiseWin32Error(GetLastError());
+  }
+
+private:
+  HANDLE FHandle;
+};
+
+// Buffered reader of one file handle.
+class TByteReader {
+public:
+  explicit TByteReader(HANDLE Handle) : FHandle(Handle) {}
+  // Answer the next byte, or -1 at the end of the file.
+  int Next()
+  {
+    if (FPos == FEnd) {
+      DWORD Got = 0;
+      if (!ReadFile(FHandle, FBuffer, sizeof FBuffer, &Got, nullptr))
+        RaiseWin32Error(GetLastError());
+      FPos = 0;
+      FEnd = Got;
+      if (Got == 0)
+        return -1;
+    }
+    return static_cast<unsigned char>(FBuffer[FPos++]);
+  }
+
+private:
+  HANDLE FHandle;
+  char FBuffer[8192];
+  size_t FPos = 0;
+  size_t FEnd = 0;
+};
+
+// Answer the position just after the last separator of Path, or 0.
+size_t NameStart(const std::string& Path)
+{
+  const size_t Separator = Path.find_last_of("/\\:");
+  return Separator == std::string::npos ? 0 : Separator + 1;
+}
+
+// Answer whether Text, from At on, is one or more decimal digits.
+bool AllDigits(const std::wstring& Text, size_t At)
+{
+  return At < Text.size() && Text.find_first_not_of(L"0123456789", At) == std::wstring::npos;
+}
+
+// Answer whether process Pid may still be writing its temporary.
+bool IsLiveProcess(unsigned long Pid)
+{
+  const HANDLE Process = OpenProcess(SYNCHRONIZE, FALSE, Pid);
+  if (Process == nullptr)
+    return GetLastError() != ERROR_INVALID_PARAMETER; // no such process
+  const bool Live = WaitForSingleObject(Process, 0) == WAIT_TIMEOUT;
+  CloseHandle(Process);
+  return Live;
+}
+
+// Remove the temporaries that writes of Path killed before their rename left
+// behind: Path's name, ".tmp", the writer's process id, "-" and digits, when
+// that process is this one or no longer lives (another instance's write in
+// progress is left alone); and the older names with digits only after ".tmp".
+void RemoveStaleTemporaries(const std::string& Path)
+{
+  const std::wstring Prefix = Utf8ToWide(Path.substr(NameStart(Path)) + ".tmp");
+  const std::wstring Directory = Utf8ToWide(Path.substr(0, NameStart(Path)));
+  WIN32_FIND_DATAW Found;
+  const HANDLE Search = FindFirstFileW(Utf8ToWide(Path + ".tmp*").c_str(), &Found);
+  if (Search == INVALID_HANDLE_VALUE)
+    return;
+  do {
+    const std::wstring Name = Found.cFileName;
+    if (Name.size() <= Prefix.size() || Name.compare(0, Prefix.size(), Prefix) != 0 ||
+        (Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      continue;
+    const size_t Dash = Name.find(L'-', Prefix.size());
+    if (Dash == std::wstring::npos) {
+      if (!AllDigits(Name, Prefix.size()))
+        continue;
+    } else {
+      const std::wstring PidText = Name.substr(Prefix.size(), Dash - Prefix.size());
+      if (!AllDigits(PidText, 0) || PidText.size() > 10 || !AllDigits(Name, Dash + 1))
+        continue;
+      const unsigned long long Pid = std::stoull(PidText);
+      if (Pid != GetCurrentProcessId() && (Pid > 0xFFFFFFFFull || IsLiveProcess(static_cast<unsigned long>(Pid))))
+        continue;
+    }
+    DeleteFileW((Directory + Name).c_str());
+  } while (FindNextFileW(Search, &Found));
+  FindClose(Search);
+}
+
+} // namespace
+
+bool FileExists(const std::string& Path)
+{
+  const DWORD Attributes = GetFileAttributesW(Utf8ToWide(Path).c_str());
+  return Attributes != INVALID_FILE_ATTRIBUTES && !(Attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DeleteFile(const std::string& Path) { return DeleteFileW(Utf8ToWide(Path).c_str()) != 0; }
+
+std::vector<std::string> ReadTextLines(const std::string& Path, size_t Count)
+{
+  THandle File(CreateFileW(Utf8ToWide(Path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!File.IsOpen())
+    RaiseWin32Error(GetLastError());
+  TByteReader Reader(File.Get());
+  std::vector<std::string> Lines;
+  bool AtEnd = false;
+  while (Lines.size() < Count) {
+    std::string Line;
+    while (!AtEnd) {
+      const int c = Reader.Next();
+      if (c < 0) {
+        AtEnd = true;
+      } else if (c == '\r') {
+        // After a CR the rest of the line up to its LF is skipped.
+        for (int After = Reader.Next(); After != '\n'; After = Reader.Next())
+          if (After < 0) {
+            AtEnd = true;
+            break;
+          }
+        break;
+      } else if (c == '\n') {
+        break;
+      } else if (Line.size() < MaxLineBytes) {
+        Line += static_cast<char>(c);
+      }
+    }
+    Lines.push_back(Cp1252ToUtf8(Line));
+  }
+  File.Close();
+  return Lines;
+}
+
+void WriteTextLines(const std::string& Path, const std::vector<std::string>& Lines)
+{
+  std::string Bytes;
+  for (const std::string& Line : Lines)
+    Bytes += Utf8ToCp1252(Line) + "\r\n";
+
+  RemoveStaleTemporaries(Path);
+  static std::mt19937_64 Random{std::random_device{}()};
+  std::wstring TempPath;
+  HANDLE Created = INVALID_HANDLE_VALUE;
+  for (int Attempt = 0; Created == INVALID_HANDLE_VALUE; ++Attempt) {
+    TempPath = Utf8ToWide(Path + ".tmp" + std::to_string(GetCurrentProcessId()) + "-" +
+                          std::to_string(Random() % 1000000000));
+    Created = CreateFileW(TempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (Created == INVALID_HANDLE_VALUE) {
+      const DWORD Error = GetLastError();
+      if (Error != ERROR_FILE_EXISTS || Attempt > 100)
+        RaiseWin32Error(Error);
+    }
+  }
+  try {
+    THandle Temp(Created);
+    DWORD Written = 0;
+    if (!WriteFile(Temp.Get(), Bytes.data(), static_cast<DWORD>(Bytes.size()), &Written, nullptr))
+      RaiseWin32Error(GetLastError());
+    if (Written != Bytes.size())
+      RaiseWin32Error(ERROR_DISK_FULL);
+    if (!FlushFileBuffers(Temp.Get()))
+      RaiseWin32Error(GetLastError());
+    Temp.Close();
+    // The rename replaces the file whole: a reader finds the old lines or the new ones.
+    if (!MoveFileExW(TempPath.c_str(), Utf8ToWide(Path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      RaiseWin32Error(GetLastError());
+  } catch (...) {
+    DeleteFileW(TempPath.c_str());
+    throw;
+  }
+}

@@ -1,0 +1,5 @@
+#include <windows.h>
+
+#include "platform/win32/TWin32Beep.h"
+
+void TWin32Beep::Beep() { MessageBeep(0); }

@@ -1,0 +1,9 @@
+#pragma once
+#include "platform/TBeep.h"
+
+// The system's default beep through MessageBeep.
+class TWin32Beep : public TBeep {
+public:
+  // Sound the default beep, MessageBeep(0).
+  void Beep() override;
+};

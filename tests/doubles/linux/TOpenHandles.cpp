@@ -1,0 +1,11 @@
+#include "tests/doubles/TOpenHandles.h"
+
+#include <filesystem>
+
+int CountOpenHandles()
+{
+  int Count = 0;
+  for ([[maybe_unused]] const auto& Entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    ++Count;
+  return Count;
+}

@@ -1,0 +1,10 @@
+#include <windows.h>
+
+#include "tests/doubles/TOpenHandles.h"
+
+int CountOpenHandles()
+{
+  DWORD Count = 0;
+  GetProcessHandleCount(GetCurrentProcess(), &Count);
+  return static_cast<int>(Count);
+}
