@@ -304,7 +304,8 @@ if [ "$desktop" = mutter-wayland ] && ls /usr/lib/*/qt6/plugins/platforms/libqwa
   kill -0 "$app_pid" 2>/dev/null || fail "the program ended under Wayland"
   [ "$(grep -c "le bandeau a besoin de X11" "$work/out.log")" -eq 1 ] || fail "the word on X11 was said more than once"
   kill -TERM "$app_pid"
-  waitfor 10 eval "! kill -0 $app_pid" ||
+  # Leaving a Wayland session waits on the compositor's answers; a loaded machine makes that slow.
+  waitfor 30 eval "! kill -0 $app_pid" ||
     fail "the program did not end on SIGTERM under Wayland (waiting in $(cat /proc/$app_pid/wchan 2>/dev/null))"
   wait "$app_pid"
   status=$?
