@@ -1,10 +1,17 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 // Longest line kept by ReadTextLines; the rest of a longer line is skipped.
 inline constexpr size_t MaxLineBytes = 4096;
+
+// Split the first Count lines of a Windows-1252 byte stream into UTF-8 texts.
+// NextByte answers the next byte, or -1 at the end; each line ends at CR, at
+// LF or at the end, and after a CR the rest up to the next LF is skipped.  A
+// line keeps its first MaxLineBytes bytes; a missing line reads as empty.
+std::vector<std::string> SplitTextLines(const std::function<int()>& NextByte, size_t Count);
 
 // Answer whether Path names an existing file that is not a directory.
 bool FileExists(const std::string& Path);

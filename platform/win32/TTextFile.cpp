@@ -140,30 +140,7 @@ std::vector<std::string> ReadTextLines(const std::string& Path, size_t Count)
   if (!File.IsOpen())
     RaiseWin32Error(GetLastError());
   TByteReader Reader(File.Get());
-  std::vector<std::string> Lines;
-  bool AtEnd = false;
-  while (Lines.size() < Count) {
-    std::string Line;
-    while (!AtEnd) {
-      const int c = Reader.Next();
-      if (c < 0) {
-        AtEnd = true;
-      } else if (c == '\r') {
-        // After a CR the rest of the line up to its LF is skipped.
-        for (int After = Reader.Next(); After != '\n'; After = Reader.Next())
-          if (After < 0) {
-            AtEnd = true;
-            break;
-          }
-        break;
-      } else if (c == '\n') {
-        break;
-      } else if (Line.size() < MaxLineBytes) {
-        Line += static_cast<char>(c);
-      }
-    }
-    Lines.push_back(Cp1252ToUtf8(Line));
-  }
+  const std::vector<std::string> Lines = SplitTextLines([&Reader] { return Reader.Next(); }, Count);
   File.Close();
   return Lines;
 }
