@@ -8,6 +8,7 @@
 # Usage: cli_netns_test.sh <tavrelo> <source directory>
 set -u
 program=$(realpath "$1") source=$(realpath "$2")
+. "$(dirname "$(realpath "$0")")/../lib/harness.sh"
 json="$source/tests/cli/status_json.py"
 skip=77
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: network namespaces need root"; exit $skip; }
@@ -33,16 +34,7 @@ status_json() {
     fail "--status --json in the namespace failed"
 }
 
-ip netns add "$isp"
-for n in "$ns" "$isp"; do
-  ip netns exec "$n" sysctl -qw net.ipv6.conf.all.disable_ipv6=1 net.ipv6.conf.default.disable_ipv6=1
-done
-ip -n "$ns" link set lo up
-ip -n "$ns" link add wan0 type veth peer name isp0 netns "$isp"
-ip -n "$ns" addr add 192.0.2.2/24 dev wan0
-ip -n "$ns" link set wan0 up
-ip -n "$isp" addr add 192.0.2.1/24 dev isp0
-ip -n "$isp" link set isp0 up
+make_wan_link "$ns" "$isp"
 printf '05/03/2003 21:07:45\r\n7384\r\n20\r\n' >"$work/decompte_internet.log"
 
 # No default route: connected-state query says no, whatever wan0 is.

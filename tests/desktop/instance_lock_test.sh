@@ -5,6 +5,7 @@
 # is killed with SIGKILL, a new start runs.  Usage: instance_lock_test.sh <tavrelo> <probe>
 set -u
 program=$(realpath "$1")
+. "$(dirname "$(realpath "$0")")/../lib/harness.sh"
 probe=$(realpath "$2")
 skip=77
 command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed (Debian package xvfb)"; exit $skip; }
@@ -21,11 +22,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; for f in "$work"/out*.log; do [ -f "$f" ] && sed "s|^|  $(basename "$f"): |" "$f"; done; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb
+start_xvfb 1024x768x24
 
 mkdir "$work/run"
 cd "$work/run"

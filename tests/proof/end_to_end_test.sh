@@ -7,6 +7,7 @@
 # Usage: end_to_end_test.sh <tavrelo> <XWindowProbe> <XPeek>
 set -u
 program=$(realpath "$1") probe=$(realpath "$2") peek=$(realpath "$3")
+. "$(dirname "$(realpath "$0")")/../lib/harness.sh"
 skip=77
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: network namespaces need root"; exit $skip; }
 command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed (Debian package xvfb)"; exit $skip; }
@@ -28,24 +29,8 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; [ -f "$work/out.log" ] && sed 's/^/  program: /' "$work/out.log"; exit 1; }
 inns() { ip netns exec "$ns" "$@"; }
 
-ip netns add "$isp"
-# No IPv6 chatter on the link: only the test's own traffic moves the counters.
-for n in "$ns" "$isp"; do
-  ip netns exec "$n" sysctl -qw net.ipv6.conf.all.disable_ipv6=1 net.ipv6.conf.default.disable_ipv6=1
-done
-ip -n "$ns" link set lo up
-ip -n "$ns" link add wan0 type veth peer name isp0 netns "$isp"
-ip -n "$ns" addr add 192.0.2.2/24 dev wan0
-ip -n "$ns" link set wan0 up
-ip -n "$isp" addr add 192.0.2.1/24 dev isp0
-ip -n "$isp" link set isp0 up
-ip -n "$isp" link set lo up
-
-ip netns exec "$ns" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb
+make_wan_link "$ns" "$isp"
+start_xvfb 1024x768x24 "$ns"
 mkdir "$work/run"
 cd "$work/run"
 # The reset-day file is there, so no help window covers the screen.

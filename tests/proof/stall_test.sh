@@ -6,6 +6,7 @@
 # the counter file.  Usage: stall_test.sh <tavrelo> <XWindowProbe> <XPeek>
 set -u
 program=$(realpath "$1") probe=$(realpath "$2") peek=$(realpath "$3")
+. "$(dirname "$(realpath "$0")")/../lib/harness.sh"
 skip=77
 stall=10
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: network namespaces need root"; exit $skip; }
@@ -27,19 +28,8 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; [ -f "$work/out.log" ] && sed 's/^/  program: /' "$work/out.log"; exit 1; }
 inns() { ip netns exec "$ns" "$@"; }
 
-ip netns add "$isp"
-ip -n "$ns" link set lo up
-ip -n "$ns" link add wan0 type veth peer name isp0 netns "$isp"
-ip -n "$ns" addr add 192.0.2.2/24 dev wan0
-ip -n "$ns" link set wan0 up
-ip -n "$isp" addr add 192.0.2.1/24 dev isp0
-ip -n "$isp" link set isp0 up
-
-ip netns exec "$ns" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb
+make_wan_link "$ns" "$isp"
+start_xvfb 1024x768x24 "$ns"
 mkdir "$work/run"
 cd "$work/run"
 printf '1\r\n' >jour_raz.txt

@@ -1,0 +1,33 @@
+# Shell pieces the process tests share; source it, then call what you need.
+# The caller keeps $work (a scratch directory) and a fail function.
+
+# Start Xvfb (in network namespace $2 when given) at SIZE ($1, e.g. 1024x768x24);
+# it picks a free display itself.  Sets xvfb_pid and exports DISPLAY and QT_QPA_PLATFORM=xcb.
+start_xvfb() {
+  local size=$1 ns=${2:-}
+  local run=()
+  [ -n "$ns" ] && run=(ip netns exec "$ns")
+  "${run[@]}" Xvfb -displayfd 3 -noreset -screen 0 "$size" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb
+}
+
+# Link namespace $1 to a provider namespace $2 (made here) through a veth named
+# wan0 (192.0.2.2/24) whose peer isp0 holds 192.0.2.1; no route yet.  IPv6 is
+# off in both, so only the test's own traffic moves the counters.
+make_wan_link() {
+  local ns=$1 isp=$2 n
+  ip netns add "$isp"
+  for n in "$ns" "$isp"; do
+    ip netns exec "$n" sysctl -qw net.ipv6.conf.all.disable_ipv6=1 net.ipv6.conf.default.disable_ipv6=1
+  done
+  ip -n "$ns" link set lo up
+  ip -n "$ns" link add wan0 type veth peer name isp0 netns "$isp"
+  ip -n "$ns" addr add 192.0.2.2/24 dev wan0
+  ip -n "$ns" link set wan0 up
+  ip -n "$isp" addr add 192.0.2.1/24 dev isp0
+  ip -n "$isp" link set isp0 up
+  ip -n "$isp" link set lo up
+}
