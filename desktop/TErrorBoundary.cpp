@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "desktop/windows/WindowHelpers.h"
+#include "desktop/x11/ModalBox.h"
 
 void TQtErrorBox::ShowError(const std::string& Text)
 {

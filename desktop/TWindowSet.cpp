@@ -13,7 +13,7 @@
 #include "desktop/windows/GaugeWindow.h"
 #include "desktop/windows/HelpWindow.h"
 #include "desktop/windows/AboutBox.h"
-#include "desktop/qt/TX11Desktop.h"
+#include "desktop/x11/TX11Desktop.h"
 
 namespace {
 

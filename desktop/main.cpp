@@ -19,7 +19,7 @@
 #include "desktop/qt/TQtDialogs.h"
 #include "desktop/qt/TQtTrayShell.h"
 #include "desktop/qt/TTerminationWatcher.h"
-#include "desktop/qt/TX11Desktop.h"
+#include "desktop/x11/TX11Desktop.h"
 #include "desktop/TWindowSet.h"
 
 int main(int argc, char** argv)

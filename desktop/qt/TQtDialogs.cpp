@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "desktop/TErrorBoundary.h"
-#include "desktop/windows/WindowHelpers.h"
+#include "desktop/x11/ModalBox.h"
 
 void TQtDialogs::StopIfEnding() const
 {

@@ -20,8 +20,6 @@ void CentreOnScreen(QWidget* Window);
 QFont FormFont(int PixelSize = 11);
 // Answer the help text's font: "Arial" where present, else the same fallbacks as the forms' font.
 QFont ArialFont(int PixelSize);
-// Stack the modal Box above every window of the program, the stay-on-top ones included, and give it the keyboard.
-void PrepareModalBox(QWidget& Box);
 // Answer whether Gauge already shows what State holds.
 bool GaugeShows(const TGauge& Gauge, const TGaugeState& State);
 // Answer the text of an embedded resource, or an empty text when there is none.

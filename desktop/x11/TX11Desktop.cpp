@@ -1,4 +1,4 @@
-#include "desktop/qt/TX11Desktop.h"
+#include "desktop/x11/TX11Desktop.h"
 
 #include <QEvent>
 #include <QGuiApplication>
