@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/qt/TX11Desktop.h"
+#include "desktop/x11/TX11Desktop.h"
 
 namespace {
 
