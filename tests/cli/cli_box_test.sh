@@ -4,6 +4,7 @@
 # Usage: cli_box_test.sh <tavrelo>
 set -u
 program=$(realpath "$1")
+. "$(dirname "$(realpath "$0")")/../lib/harness.sh"
 skip=77
 command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed (Debian package xvfb)"; exit $skip; }
 command -v xdotool >/dev/null || { echo "SKIP: xdotool is not installed"; exit $skip; }
@@ -22,11 +23,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-Xvfb -displayfd 3 -noreset -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb 800x600x24
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 cd "$work"
