@@ -10,10 +10,9 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-#include "accounting/TAccounting.h"
 #include "netmon/linux/TLinuxConnectedState.h"
 #include "netmon/linux/TLinuxIpHelper.h"
-#include "tests/doubles/TFakePorts.h"
+#include "tests/doubles/TAccountingRig.h"
 #include "tests/doubles/TScratchDirectory.h"
 
 namespace {
@@ -100,23 +99,15 @@ void BM_TickNetns(benchmark::State& Run)
   }
   TLinuxIpHelper IpHelper(Namespace.Sysfs);
   TLinuxConnectedState Connected("/proc/net/route", "/proc/net/ipv6_route", Namespace.Sysfs);
-  TNetMonitor Monitor(IpHelper, Connected);
-  TCounterState State;
-  TDisplay Display;
-  TFakeClock Clock;
-  TFakeDialogs Dialogs;
-  TFakeBeep Beep;
-  TFakeDialler Dialler;
-  TFakeAppPort App;
-  TAccounting Accounting(State, Display, Monitor, Clock, Dialogs, Beep, Dialler, App);
-  Accounting.PrepareState();
-  Monitor.CaptureMIBData(true);
+  TAccountingOver Rig(IpHelper, Connected);
+  Rig.Accounting.PrepareState();
+  Rig.Monitor.CaptureMIBData(true);
   // The second tick sees the WAN row the first one wrote.
-  Accounting.Timer1Timer();
+  Rig.Accounting.Timer1Timer();
   for (auto _ : Run)
-    Accounting.Timer1Timer();
-  Run.counters["interfaces"] = double(Monitor.IfStats.size());
-  Run.SetLabel(Monitor.TestInternetLink().LinkUp() ? "link up" : "link down");
+    Rig.Accounting.Timer1Timer();
+  Run.counters["interfaces"] = double(Rig.Monitor.IfStats.size());
+  Run.SetLabel(Rig.Monitor.TestInternetLink().LinkUp() ? "link up" : "link down");
 }
 BENCHMARK(BM_TickNetns)
     ->ArgsProduct({{16, 128, 500}, {0, 1}})

@@ -31,3 +31,14 @@ make_wan_link() {
   ip -n "$isp" link set isp0 up
   ip -n "$isp" link set lo up
 }
+
+# End what a test started: the program ($app_pid, woken first in case it was
+# stopped), Xvfb ($xvfb_pid), the namespaces $ns and $isp, and remove $work.
+end_run() {
+  [ -n "${app_pid:-}" ] && kill -CONT "$app_pid" 2>/dev/null && kill -KILL "$app_pid" 2>/dev/null
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  [ -n "${ns:-}" ] && ip netns del "$ns" 2>/dev/null
+  [ -n "${isp:-}" ] && ip netns del "$isp" 2>/dev/null
+  rm -rf "$work"
+}

@@ -17,15 +17,7 @@ ip netns add "$ns" 2>/dev/null || { echo "SKIP: network namespaces are not allow
 
 work=$(mktemp -d)
 xvfb_pid="" app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  ip netns del "$ns" 2>/dev/null
-  ip netns del "$isp" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_run EXIT
 fail() { echo "FAIL: $*"; [ -f "$work/out.log" ] && sed 's/^/  program: /' "$work/out.log"; exit 1; }
 inns() { ip netns exec "$ns" "$@"; }
 
