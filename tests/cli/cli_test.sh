@@ -114,6 +114,34 @@ damaged2|tavrelo : 'abc' n'est pas une valeur entière correcte.
 damaged3|tavrelo : '' n'est pas une valeur entière correcte.
 damagedday|tavrelo : 'quinze' n'est pas une valeur entière correcte.
 CASES
+# Files that are not what they seem: an answer within seconds (the timeout
+# only keeps a blocked read from hanging the suite), status 1, the error.
+odd() {
+  mkdir -p "$work/odd-$1"
+  printf '05/03/2003 21:07:45\r\n7384\r\n20\r\n' >"$work/odd-$1/decompte_internet.log"
+  printf '5\r\n' >"$work/odd-$1/jour_raz.txt"
+}
+odd fifo-counter && rm "$work/odd-fifo-counter/decompte_internet.log" && mkfifo "$work/odd-fifo-counter/decompte_internet.log"
+odd fifo-day && rm "$work/odd-fifo-day/jour_raz.txt" && mkfifo "$work/odd-fifo-day/jour_raz.txt"
+odd zero-counter && ln -sf /dev/zero "$work/odd-zero-counter/decompte_internet.log"
+odd zero-day && ln -sf /dev/zero "$work/odd-zero-day/jour_raz.txt"
+odd huge-counter && truncate -s 2G "$work/odd-huge-counter/decompte_internet.log"
+odd huge-day && truncate -s 2G "$work/odd-huge-day/jour_raz.txt"
+while IFS='|' read -r name text; do
+  timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY "$program" --status --directory "$work/odd-$name" >"$work/out" 2>"$work/err"
+  status=$? out=$(cat "$work/out") err=$(cat "$work/err")
+  [ "$status" -ne 124 ] || fail "--status with $name blocked"
+  expect_status 1 "--status with $name"
+  contains "$err" "$text" || fail "--status with $name says '$err', not '$text'"
+done <<'CASES'
+fifo-counter|tavrelo : Erreur E/S 22.
+fifo-day|tavrelo : Erreur E/S 22.
+zero-counter|tavrelo : Erreur E/S 22.
+zero-day|tavrelo : Erreur E/S 22.
+huge-counter|tavrelo : Erreur E/S 27.
+huge-day|tavrelo : Erreur E/S 27.
+CASES
+
 run --status --directory "$work/empty"
 expect_status 1 "--status without a counter file"
 contains "$err" "Fichier introuvable" || fail "--status without a counter file says: $err"
