@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
@@ -136,6 +137,21 @@ std::string FinalTarget(const std::string& Path)
   throw TInOutError(ELOOP);
 }
 
+// Answer the error of a temporary that could not be made in Directory: a
+// directory the process may not write is named in the text.
+TInOutError TemporaryError(int Code, const std::string& Directory)
+{
+  if (Code != EACCES && Code != EPERM && Code != EROFS)
+    return TInOutError(Code);
+  std::string Shown = Directory;
+  if (char* Real = ::realpath(Directory.c_str(), nullptr)) {
+    Shown = Real;
+    std::free(Real);
+  }
+  return TInOutError(Code, TInOutError::TextOf(Code) + " : impossible de créer un fichier dans le dossier « " + Shown +
+                               " »");
+}
+
 } // namespace
 
 bool FileExists(const std::string& Path)
@@ -193,7 +209,7 @@ void WriteTextLines(const std::string& Path, const std::vector<std::string>& Lin
     TempPath = Target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(Random() % 1000000000);
     Temp = TFileDescriptor::Open(TempPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (!Temp.IsOpen() && (errno != EEXIST || Attempt > 100))
-      throw TInOutError(errno);
+      throw TemporaryError(errno, Directory);
   }
   try {
     if (Replacing) {

@@ -25,7 +25,10 @@ TEST_F(TTextFileTest, FailedWriteLeavesPreviousFileAndNoTemporary)
       WriteTextLines(Path("f"), {"b", "2", "3"});
       ::_exit(1);
     } catch (const TInOutError& Error) {
-      ::_exit(std::string(Error.what()) == "Accès au fichier refusé" ? 0 : 2);
+      ::_exit(std::string(Error.what()) == "Accès au fichier refusé : impossible de créer un fichier dans le dossier « " +
+                                                 fs::canonical(Dir).string() + " »"
+                  ? 0
+                  : 2);
     }
   }
   int Status = 0;
