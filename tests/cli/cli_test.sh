@@ -158,10 +158,18 @@ contains "$err" "« $work/absent » n'existe pas" || fail "start in a missing di
 [ ! -e "$work/absent" ] && [ -z "$(ls -A "$work/empty")" ] || fail "a refused start created files"
 mkdir "$work/readonly"
 chmod 555 "$work/readonly"
-as_user=()
-[ "$(id -u)" -eq 0 ] && as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+as_user=() as_program=$program
+if [ "$(id -u)" -eq 0 ]; then
+  # Root writes anywhere: the start runs as nobody, from a copy of the
+  # program in the scratch directory (mode 755), since the build directory
+  # may sit under a private home (mode 0700) that nobody cannot enter.
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  as_program="$work/tavrelo"
+  cp "$program" "$as_program"
+  chmod 755 "$as_program"
+fi
 "${as_user[@]}" env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen HOME=/nonexistent \
-  "$program" --directory "$work/readonly" >"$work/out" 2>"$work/err"
+  "$as_program" --directory "$work/readonly" >"$work/out" 2>"$work/err"
 status=$? err=$(cat "$work/err")
 expect_status 1 "start in a read-only directory"
 contains "$err" "ne peut pas être écrit" || fail "start in a read-only directory says: $err"
