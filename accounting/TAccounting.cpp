@@ -6,6 +6,7 @@
 
 #include "platform/CheckedInt.h"
 #include "platform/Convert.h"
+#include "platform/TError.h"
 
 namespace {
 
@@ -320,6 +321,19 @@ void TAccounting::Quitter1Click()
   if (FDisplay.Form1.Color == clRed) {
     FDialogs.ShowMessage(QuitRefused);
     return;
+  }
+  // A session whose fold-in failed is still open: it goes into the file
+  // first, and while it cannot the program says so and stays.
+  if (FState.PreviousLinkState == LinkConnected) {
+    try {
+      FoldIn();
+    } catch (const TError& Error) {
+      const TTimeSplit Session = SplitSeconds(FState.SessionSeconds);
+      FDialogs.ShowMessage("La session de " + IntToStr(Session.H) + "h" + IntToStr(Session.M) + "m" +
+                           IntToStr(Session.S) + "s n'a pas pu être ajoutée au décompte (" + Error.what() +
+                           ") : le programme reste ouvert et réessaiera");
+      return;
+    }
   }
   FApp.ShowBanner();
   FApp.Terminate();

@@ -41,7 +41,9 @@ public:
   void Dcrocher1Click();
   // "Raccrocher".
   void Raccrocher1Click();
-  // "Quitter".
+  // "Quitter": refused while the link is up; a session still open after a
+  // failed fold-in is folded in first, and when that fails again a box says
+  // so and the program stays.
   void Quitter1Click();
 
   // The tick's steps, in their order.
