@@ -55,9 +55,16 @@ TCommandResult TFakeCommandRunner::Run(const std::vector<std::string>& Argv, TOu
 {
   const std::string Line = JoinArgs(Argv);
   std::unique_lock<std::mutex> Lock(FMutex);
+  if (FCancelled)
+    return TCommandResult{-1, ""};
   FStarted.push_back(Line);
   FChanged.notify_all();
-  FChanged.wait(Lock, [this] { return !FHeld; });
+  FChanged.wait(Lock, [this] { return !FHeld || FCancelled; });
+  if (FCancelled) {
+    ++FFinished;
+    FChanged.notify_all();
+    return TCommandResult{-1, ""};
+  }
   const auto Found = Results.find(Line);
   const TCommandResult Result = Found != Results.end() ? Found->second : TCommandResult{127, ""};
   ++FFinished;
@@ -90,4 +97,17 @@ std::vector<std::string> TFakeCommandRunner::Started()
 {
   std::lock_guard<std::mutex> Lock(FMutex);
   return FStarted;
+}
+
+void TFakeCommandRunner::Cancel()
+{
+  std::lock_guard<std::mutex> Lock(FMutex);
+  FCancelled = true;
+  FChanged.notify_all();
+}
+
+bool TFakeCommandRunner::Cancelled()
+{
+  std::lock_guard<std::mutex> Lock(FMutex);
+  return FCancelled;
 }

@@ -107,6 +107,10 @@ public:
   void Hold();
   // Let waiting and later runs go on.
   void Release();
+  // End the waiting runs and answer every later one at once with -1, unrecorded.
+  void Cancel() override;
+  // Answer whether Cancel was called.
+  bool Cancelled();
   // Wait until Count runs have finished (30 s at most); answer the command lines started so far.
   std::vector<std::string> WaitForRuns(size_t Count);
   // Answer the command lines started so far, without waiting.
@@ -119,6 +123,7 @@ private:
   std::mutex FMutex;
   std::condition_variable FChanged;
   bool FHeld = false;
+  bool FCancelled = false;
   size_t FFinished = 0;
   std::vector<std::string> FStarted;
 };
