@@ -68,8 +68,9 @@ void TAccounting::PrepareState()
 
 void TAccounting::Timer1Timer()
 {
-  // Only a tick that gets as far as counting hands its time on to the next one.
-  FPreviousCountedAt = std::exchange(FLastCountedAt, std::nullopt);
+  // The last counted tick stays the reference until a tick counts or finds
+  // the link down: a tick that fails before either loses no second.
+  FPreviousCountedAt = FLastCountedAt;
   CheckPlan();
   const double Figure = ShowThroughput();
   const bool LinkUp = TestLink();
@@ -128,10 +129,11 @@ void TAccounting::CountConnectedSecond()
   int64_t Carried = FPreviousCountedAt ? FCarriedMs : 0;
   const int32_t Seconds = FPreviousCountedAt ? CountedSeconds(Now - *FPreviousCountedAt, Carried) : 1;
   FState.SessionSeconds = CheckedAdd(FState.SessionSeconds, Seconds);
-  for (int32_t Second = 0; Second < Seconds; ++Second)
-    AdvanceShownTotal();
+  // Counted: from here on these seconds are the session's, whatever follows.
   FLastCountedAt = Now;
   FCarriedMs = Carried;
+  for (int32_t Second = 0; Second < Seconds; ++Second)
+    AdvanceShownTotal();
 }
 
 void TAccounting::AdvanceShownTotal()
@@ -150,6 +152,7 @@ void TAccounting::AdvanceShownTotal()
 void TAccounting::EndConnection()
 {
   TForm1Display& Form1 = FDisplay.Form1;
+  FLastCountedAt.reset();
   FMonitor.CaptureMIBData(true);
   Form1.Dcrocher1.Enabled = true;
   Form1.Raccrocher1.Enabled = false;

@@ -77,9 +77,9 @@ private:
   TBeep& FBeep;
   TDialler& FDialler;
   TAppPort& FApp;
-  // Steady-clock time of the previous tick when it counted connected time, else empty.
+  // Steady-clock time of the last counted tick as the current tick started, else empty.
   std::optional<int64_t> FPreviousCountedAt;
-  // Steady-clock time of the last tick that counted connected time, until the next tick starts.
+  // Steady-clock time of the last tick that counted connected time, until a tick finds the link down.
   std::optional<int64_t> FLastCountedAt;
   // Milliseconds counted ticks are behind the steady clock (negative: ahead).
   int64_t FCarriedMs = 0;
