@@ -4,7 +4,11 @@
 
 namespace {
 
-using TElapsedTimeTest = TAccountingFixture;
+// The tests here move the steady clock by hand, before each tick.
+class TElapsedTimeTest : public TAccountingFixture {
+protected:
+  TElapsedTimeTest() { TickMs = 0; }
+};
 
 const std::string Start = "01/02/2026 10:00:00";
 
