@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <optional>
 
 #include "tests/accounting/TAccountingFixture.h"
@@ -288,6 +289,21 @@ TEST_F(TCommandsTest, QuitAfterAFailedFoldInFoldsInOrStays)
   EXPECT_TRUE(Dialogs.Shown.empty());
   EXPECT_EQ(Get(CounterFileName), Start + "\r\n113\r\n0\r\n");
   EXPECT_EQ(State.PreviousLinkState, LinkDisconnected);
+}
+
+TEST(TFakeDialogsTest, AnUnexpectedQuestionOrInputBoxFailsTheTest)
+{
+  TFakeDialogs Dialogs;
+  bool Answer = true;
+  EXPECT_NONFATAL_FAILURE(Answer = Dialogs.Confirm("Initialiser les valeurs enregistrées"), "unexpected box");
+  EXPECT_FALSE(Answer) << "an unscripted question is answered Non";
+  std::string Value = "1";
+  EXPECT_NONFATAL_FAILURE(Answer = Dialogs.InputQuery("Fixer le forfait", "Entrer", Value), "unexpected box");
+  EXPECT_FALSE(Answer);
+  EXPECT_EQ(Value, "1");
+  Dialogs.Then({true, "", nullptr});
+  EXPECT_TRUE(Dialogs.Confirm("scripted"));
+  EXPECT_EQ(Dialogs.Shown.size(), 3u);
 }
 
 } // namespace
