@@ -1,7 +1,9 @@
 #include <cerrno>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 #include <optional>
 #include <random>
 
@@ -193,6 +195,7 @@ TEST_F(TReloadTest, JunkAndHugeFilesAreReadWithinBounds)
   EXPECT_EQ(Get(CounterFileName), Junk) << "nothing rewrote the file";
 }
 
+#ifndef _WIN32
 TEST_F(TReloadTest, FilesThatAreNotRegularAreRefusedWithoutBlocking)
 {
   // Each reload would block for good on the unmended code: the test runs in
@@ -233,5 +236,6 @@ TEST_F(TReloadTest, FilesThatAreNotRegularAreRefusedWithoutBlocking)
   ASSERT_TRUE(WIFEXITED(Status)) << "the child was ended by signal " << WTERMSIG(Status) << " (14: a read blocked)";
   EXPECT_EQ(WEXITSTATUS(Status), 0) << "the checks in the child failed; see its messages above";
 }
+#endif
 
 } // namespace
