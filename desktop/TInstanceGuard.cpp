@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "desktop/TErrorBoundary.h"
+#include "platform/TError.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include "accounting/TAccounting.h"
 #include "accounting/TDisplay.h"
 #include "desktop/StartOptions.h"
-#include "desktop/TErrorBoundary.h"
+#include "desktop/presenter/TErrorBoundary.h"
+#include "desktop/qt/TQtErrorBox.h"
 #include "desktop/TInstanceGuard.h"
 #include "platform/linux/TFlockDirectoryLock.h"
 #include "netmon/linux/TLinuxConnectedState.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
   TSystemClock Clock;
   TQtErrorBox ErrorBox;
   TErrorBoundary Boundary(ErrorBox);
+  ErrorBox.SetGate(&Boundary.Modal());
   TQtDialogs Dialogs(Boundary);
   TQtBeep Beep;
   TLinuxDialler Dialler(std::make_shared<TSystemCommandRunner>());

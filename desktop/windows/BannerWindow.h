@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "desktop/presenter/TBannerPresenter.h"
+#include "desktop/presenter/TTexts.h"
 #include "desktop/tray/TrayIcon.h"
 #include "desktop/TDesktopServices.h"
 #include "desktop/tray/TQtPopupMenu.h"
@@ -18,23 +20,13 @@ class QTimer;
 class TGauge;
 class TShape;
 
-// Distance by which the banner tucks itself away: the Top of the handle origine.
-inline constexpr int HandleTop = 48;
-// Refusal of "Masquer" when nothing could show the banner again.
-inline constexpr const char* NoTrayHostText =
-    "Le bandeau ne peut pas être masqué : aucune zone de notification n'est présente sur ce bureau pour le "
-    "faire réapparaître.";
-// Height of the banner window.
-inline constexpr int BannerHeight = 740;
-// Tooltip of the notification-area icon.
-inline constexpr const char* TrayHint = "Tavrelo - (c) 2003-2026 les auteurs de Tavrelo";
-
-// The main banner window: a skinned, borderless, stay-on-top window tucked
-// into the top edge of the screen, drifting to the right, with the popup
-// menu of every command.  The skin is the window itself: it paints the skin
-// picture, takes the region as its shape, tucks on pointer movement and
-// drags the window.
-class TForm1 : public QWidget, public TTrayForm {
+// The main banner window's Qt renderer: a skinned, borderless, stay-on-top
+// window.  Its rules (marquee, tuck and reveal, "Masquer", the menu and its
+// commands, the region, the tray frame) are the presenter's: the window
+// forwards its events to TBannerPresenter and paints what it answers.  The
+// skin is the window itself: it paints the skin picture, takes the region as
+// its shape, reports pointer movement and drags the window.
+class TForm1 : public QWidget, public TTrayForm, private TBannerPort {
   Q_OBJECT
 public:
   // Build the banner over Services: load its design, then run FormCreate; it stays hidden.
@@ -88,6 +80,8 @@ public:
   int ScreenWidth() const;
   // Answer the region the window's shape was made from.
   const QRegion& Region() const { return FRegion; }
+  // Answer the presenter the banner renders.
+  TBannerPresenter& Presenter() { return FPresenter; }
 
   TGauge* Gauge1;
   QLabel* Label3;
@@ -141,25 +135,33 @@ protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+  // TBannerPort: the window-system calls the presenter asks for.
+  TPlace BannerPlace() const override { return {x(), y()}; }
+  void MoveBanner(TPlace Place) override { move(Place.Left, Place.Top); }
+  void SetBannerWidth(int32_t Width) override { resize(Width, height()); }
+  bool BannerVisible() const override { return isVisible(); }
+  void SetBannerVisible(bool Value) override { setVisible(Value); }
+  void SetAccountingTick(bool Running) override;
+  void ShowInFront(TWindowId Window) override;
+
   // Load the stored design: skin, region, elements, timers, menu, icons, tray icon.
   void LoadDesign();
   // Build the popup menu with its fourteen items.
   void BuildMenu();
-  // Run Handler inside the error boundary; its display is rendered afterwards.
-  void Guard(const std::function<void()>& Handler);
-  // Move the banner to Top, keeping Left.
-  void SetTop(int Top);
+  // Answer the menu entry named Name.
+  QAction* MenuAction(const std::string& Name) const;
+  // Show the menu entries' states as the presenter answers them.
+  void RenderMenu();
   // Answer whether the bar, rows 0 to 47, lies on a screen: tucked, it is above them all.
   bool BarOnScreen() const;
   // Show the activity gauge's record when it changed and the bar is on a screen.
   void RenderGauge();
-  // Show or hide the check mark of "Masquer"; unchecked, the item shows no box.
-  void SetRduite1Mark(bool Checked);
   // Show a label's caption when it changed.
   void RenderLabel(QLabel* Label, const std::string& Caption, std::string& Shown, bool AutoSize);
 
   TDesktopServices& FServices;
   TTrayApplication& FApplication;
+  TBannerPresenter FPresenter;
   QPixmap FSkin;
   QRegion FRegion;
   std::unique_ptr<TQtPopupMenu> FTrayMenu;

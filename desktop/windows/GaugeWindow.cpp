@@ -2,6 +2,7 @@
 
 #include <QShowEvent>
 
+#include "desktop/presenter/TTexts.h"
 #include "desktop/widgets/TGauge.h"
 #include "desktop/windows/WindowHelpers.h"
 
@@ -16,7 +17,7 @@ TForm3::TForm3(TDesktopServices& Services)
 {
   Form3 = this;
   setObjectName(QStringLiteral("Form3"));
-  setWindowTitle(QStringLiteral("Jauge"));
+  setWindowTitle(QString::fromUtf8(Form3Caption));
   setFont(FormFont());
   setFixedSize(155, 446);
 

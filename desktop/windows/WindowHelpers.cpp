@@ -56,14 +56,6 @@ QFont ArialFont(int PixelSize)
 }
 
 
-std::string ResourceText(std::string_view Name)
-{
-  const TResource* Found = FindResource(Name);
-  if (Found == nullptr)
-    return {};
-  return std::string(reinterpret_cast<const char*>(Found->Data), Found->Size);
-}
-
 bool GaugeShows(const TGauge& Gauge, const TGaugeState& State)
 {
   return Gauge.MinValue() == State.MinValue && Gauge.MaxValue() == State.MaxValue &&

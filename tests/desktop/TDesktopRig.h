@@ -12,7 +12,7 @@
 
 #include "accounting/TAccounting.h"
 #include "desktop/TDesktopServices.h"
-#include "desktop/TErrorBoundary.h"
+#include "desktop/presenter/TErrorBoundary.h"
 #include "tests/doubles/TFakeIpHelper.h"
 #include "tests/doubles/TFakePorts.h"
 #include "desktop/qt/TQtAppPort.h"

@@ -6,7 +6,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "desktop/TErrorBoundary.h"
+#include "desktop/presenter/TErrorBoundary.h"
+#include "desktop/qt/TQtErrorBox.h"
 #include "desktop/windows/AboutBox.h"
 #include "desktop/windows/BannerWindow.h"
 #include "desktop/windows/HelpWindow.h"

@@ -1,28 +1,7 @@
-#include "desktop/TErrorBoundary.h"
+#include "desktop/presenter/TErrorBoundary.h"
 
-#include <QMessageBox>
-#include <QString>
-#include <QTimer>
 #include <cstdio>
 #include <exception>
-
-#include "desktop/x11/ModalBox.h"
-
-void TQtErrorBox::ShowError(const std::string& Text)
-{
-  if (!FPending.insert(Text).second)
-    return;
-  QTimer::singleShot(0, &FQueue, [this, Text] { Open(Text); });
-}
-
-void TQtErrorBox::Open(const std::string& Text)
-{
-  QMessageBox Box(QMessageBox::Critical, QStringLiteral("Tavrelo"), QString::fromStdString(Text));
-  Box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-  PrepareModalBox(Box);
-  Box.exec();
-  FPending.erase(Text);
-}
 
 void TStderrErrorBox::ShowError(const std::string& Text)
 {
