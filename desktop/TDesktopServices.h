@@ -5,7 +5,7 @@
 
 #include "accounting/TAccounting.h"
 #include "desktop/presenter/TErrorBoundary.h"
-#include "desktop/tray/TTrayShell.h"
+#include "desktop/qt/tray/TTrayShell.h"
 
 // What the windows are built over: the core objects and the ports, made before any window.
 struct TDesktopServices {

@@ -21,7 +21,7 @@
 #include "desktop/qt/TQtTrayShell.h"
 #include "desktop/qt/TTerminationWatcher.h"
 #include "desktop/x11/TX11Desktop.h"
-#include "desktop/TWindowSet.h"
+#include "desktop/qt/TWindowSet.h"
 
 int main(int argc, char** argv)
 {

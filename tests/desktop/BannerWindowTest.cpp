@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/desktop/TDesktopRig.h"
-#include "desktop/widgets/TGauge.h"
-#include "desktop/widgets/TShape.h"
-#include "desktop/windows/BannerWindow.h"
-#include "desktop/windows/AboutBox.h"
-#include "desktop/windows/ConnectionStateWindow.h"
+#include "desktop/qt/widgets/TGauge.h"
+#include "desktop/qt/widgets/TShape.h"
+#include "desktop/qt/windows/BannerWindow.h"
+#include "desktop/qt/windows/AboutBox.h"
+#include "desktop/qt/windows/ConnectionStateWindow.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "desktop/presenter/TErrorBoundary.h"
 #include "desktop/qt/TQtErrorBox.h"
-#include "desktop/windows/AboutBox.h"
-#include "desktop/windows/BannerWindow.h"
-#include "desktop/windows/HelpWindow.h"
+#include "desktop/qt/windows/AboutBox.h"
+#include "desktop/qt/windows/BannerWindow.h"
+#include "desktop/qt/windows/HelpWindow.h"
 #include "tests/desktop/TDesktopRig.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "desktop/TWindowSet.h"
+#include "desktop/qt/TWindowSet.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -8,11 +8,11 @@
 #include <cstdio>
 
 #include "resources/TResources.h"
-#include "desktop/windows/BannerWindow.h"
-#include "desktop/windows/ConnectionStateWindow.h"
-#include "desktop/windows/GaugeWindow.h"
-#include "desktop/windows/HelpWindow.h"
-#include "desktop/windows/AboutBox.h"
+#include "desktop/qt/windows/BannerWindow.h"
+#include "desktop/qt/windows/ConnectionStateWindow.h"
+#include "desktop/qt/windows/GaugeWindow.h"
+#include "desktop/qt/windows/HelpWindow.h"
+#include "desktop/qt/windows/AboutBox.h"
 #include "desktop/x11/TX11Desktop.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/tray/TrayIcon.h"
+#include "desktop/qt/tray/TrayIcon.h"
 #include "desktop/TDesktopServices.h"
 
 class TX11Desktop;

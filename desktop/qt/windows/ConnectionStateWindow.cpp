@@ -1,12 +1,12 @@
-#include "desktop/windows/ConnectionStateWindow.h"
+#include "desktop/qt/windows/ConnectionStateWindow.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
 
 #include "desktop/presenter/TTexts.h"
-#include "desktop/widgets/TGridModel.h"
-#include "desktop/windows/WindowHelpers.h"
+#include "desktop/qt/widgets/TGridModel.h"
+#include "desktop/qt/windows/WindowHelpers.h"
 
 TForm2* Form2 = nullptr;
 

@@ -1,10 +1,10 @@
-#include "desktop/windows/GaugeWindow.h"
+#include "desktop/qt/windows/GaugeWindow.h"
 
 #include <QShowEvent>
 
 #include "desktop/presenter/TTexts.h"
-#include "desktop/widgets/TGauge.h"
-#include "desktop/windows/WindowHelpers.h"
+#include "desktop/qt/widgets/TGauge.h"
+#include "desktop/qt/windows/WindowHelpers.h"
 
 TForm3* Form3 = nullptr;
 

@@ -9,9 +9,9 @@
 
 #include "desktop/presenter/TBannerPresenter.h"
 #include "desktop/presenter/TTexts.h"
-#include "desktop/tray/TrayIcon.h"
+#include "desktop/qt/tray/TrayIcon.h"
 #include "desktop/TDesktopServices.h"
-#include "desktop/tray/TQtPopupMenu.h"
+#include "desktop/qt/tray/TQtPopupMenu.h"
 
 class QAction;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "desktop/windows/WindowHelpers.h"
+#include "desktop/qt/windows/WindowHelpers.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "desktop/widgets/TGauge.h"
+#include "desktop/qt/widgets/TGauge.h"
 #include "resources/TResources.h"
 
 void ShowInFront(QWidget* Window)

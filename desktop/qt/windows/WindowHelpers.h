@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "desktop/widgets/QtValues.h"
+#include "desktop/qt/widgets/QtValues.h"
 
 class QWidget;
 class TGauge;

@@ -1,4 +1,4 @@
-#include "desktop/windows/HelpWindow.h"
+#include "desktop/qt/windows/HelpWindow.h"
 
 #include <QPlainTextEdit>
 #include <QShowEvent>
@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "desktop/presenter/TTexts.h"
-#include "desktop/windows/WindowHelpers.h"
+#include "desktop/qt/windows/WindowHelpers.h"
 
 TForm4* Form4 = nullptr;
 

@@ -1,4 +1,4 @@
-#include "desktop/widgets/TGauge.h"
+#include "desktop/qt/widgets/TGauge.h"
 
 #include "desktop/presenter/TWindowPresenters.h"
 

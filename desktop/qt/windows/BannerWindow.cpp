@@ -1,4 +1,4 @@
-#include "desktop/windows/BannerWindow.h"
+#include "desktop/qt/windows/BannerWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,14 +13,14 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "desktop/widgets/TGauge.h"
+#include "desktop/qt/widgets/TGauge.h"
 #include "resources/TResources.h"
-#include "desktop/widgets/TShape.h"
-#include "desktop/windows/ConnectionStateWindow.h"
-#include "desktop/windows/GaugeWindow.h"
-#include "desktop/windows/HelpWindow.h"
-#include "desktop/windows/AboutBox.h"
-#include "desktop/windows/WindowHelpers.h"
+#include "desktop/qt/widgets/TShape.h"
+#include "desktop/qt/windows/ConnectionStateWindow.h"
+#include "desktop/qt/windows/GaugeWindow.h"
+#include "desktop/qt/windows/HelpWindow.h"
+#include "desktop/qt/windows/AboutBox.h"
+#include "desktop/qt/windows/WindowHelpers.h"
 
 TForm1* Form1 = nullptr;
 

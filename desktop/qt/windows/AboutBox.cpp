@@ -1,4 +1,4 @@
-#include "desktop/windows/AboutBox.h"
+#include "desktop/qt/windows/AboutBox.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #include "desktop/presenter/TTexts.h"
-#include "desktop/windows/WindowHelpers.h"
+#include "desktop/qt/windows/WindowHelpers.h"
 
 TVerAboutBox* VerAboutBox = nullptr;
 
