@@ -84,7 +84,7 @@ TForm1::TForm1(TDesktopServices& Services, TTrayApplication& Application)
   FPresenter.SetScreenWidth([this] { return ScreenWidth(); });
   FPresenter.SetTrayHostPresent([this] { return !FServices.TrayHostPresent || FServices.TrayHostPresent(); });
   LoadDesign();
-  FormCreate();
+  FPresenter.FormCreate();
 }
 
 TForm1::~TForm1()
@@ -239,16 +239,6 @@ void TForm1::RenderMenu()
   }
 }
 
-void TForm1::FormCreate()
-{
-  FPresenter.FormCreate();
-}
-
-void TForm1::FormClick()
-{
-  FPresenter.FormClick();
-}
-
 void TForm1::Timer1Timer()
 {
   FPresenter.Timer1Timer();
@@ -300,27 +290,6 @@ void TForm1::ShowInFront(TWindowId Window)
   }
 }
 
-void TForm1::origineClick()
-{
-  FPresenter.origineClick();
-}
-
-void TForm1::origineMouseDown(bool Ctrl)
-{
-  FPresenter.origineMouseDown(Ctrl);
-}
-
-void TForm1::CoolForm1MouseMove()
-{
-  FPresenter.CoolForm1MouseMove();
-}
-
-void TForm1::Rduite1Click()
-{
-  FPresenter.Run(TCommand::Rduite1);
-  RenderMenu();
-}
-
 void TForm1::TrayHostChanged(bool Present)
 {
   FPresenter.TrayHostChanged(Present);
@@ -336,31 +305,6 @@ void TForm1::FormResize()
 {
   if (windowState() != Qt::WindowNoState)
     setWindowState(Qt::WindowNoState);
-}
-
-void TForm1::Voirledtaildesconnexions1Click()
-{
-  FPresenter.Run(TCommand::Voirledtaildesconnexions1);
-}
-
-void TForm1::VoirJaugeAgrandie1Click()
-{
-  FPresenter.Run(TCommand::VoirJaugeAgrandie1);
-}
-
-void TForm1::VersionInfo1Click()
-{
-  FPresenter.Run(TCommand::VersionInfo1);
-}
-
-void TForm1::Unpetitcoupdemain1Click()
-{
-  FPresenter.Run(TCommand::Unpetitcoupdemain1);
-}
-
-void TForm1::Aproposde1Click()
-{
-  FPresenter.Run(TCommand::Aproposde1);
 }
 
 void TForm1::RenderLabel(QLabel* Label, const std::string& Caption, std::string& Shown, bool AutoSize)
@@ -441,7 +385,7 @@ void TForm1::mouseMoveEvent(QMouseEvent* Event)
     return;
   }
   FDragging = false;
-  CoolForm1MouseMove();
+  FPresenter.CoolForm1MouseMove();
 }
 
 void TForm1::mouseReleaseEvent(QMouseEvent* Event)
@@ -490,7 +434,7 @@ bool TForm1::eventFilter(QObject* Watched, QEvent* Event)
   if (Watched == origine) {
     auto* Press = static_cast<QMouseEvent*>(Event);
     if (Type == QEvent::MouseButtonPress || Type == QEvent::MouseButtonDblClick) {
-      origineMouseDown(Press->modifiers().testFlag(Qt::ControlModifier));
+      FPresenter.origineMouseDown(Press->modifiers().testFlag(Qt::ControlModifier));
       if (Press->button() == Qt::LeftButton)
         FOriginePressed = true;
     } else if (Type == QEvent::MouseButtonRelease && Press->button() == Qt::LeftButton) {
@@ -498,7 +442,7 @@ bool TForm1::eventFilter(QObject* Watched, QEvent* Event)
       const bool Click = FOriginePressed && Inside;
       FOriginePressed = false;
       if (Click)
-        origineClick();
+        FPresenter.origineClick();
     }
   }
   // Labels, shapes and the handle take the mouse: nothing reaches the skin beneath them.

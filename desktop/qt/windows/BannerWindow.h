@@ -34,39 +34,18 @@ public:
   // Clear the application-wide reference.
   ~TForm1() override;
 
-  // Prepare the accounting, rebuild the grid, start the tick and reload the counter.
-  void FormCreate();
-  // Reload the counter (the banner's own click, raised by the program only).
-  void FormClick();
-  // The accounting tick, then the display.
+  // The window's events go to the presenter's handlers of the spec's names (FormCreate, origineClick,
+  // origineMouseDown, CoolForm1MouseMove, Run for the menu); the timers' and the tray host's are here too.
+  // The accounting tick.
   void Timer1Timer();
-  // The marquee: cycle Gauge1, move one pixel right, wrap, hide the taskbar entry.
+  // The marquee, then keep the unmanaged window above the others and the taskbar entry hidden.
   void Timer2Timer();
-  // Reveal the banner (left click on the handle).
-  void origineClick();
-  // Show the connection-state window when Ctrl is held (any press on the handle).
-  void origineMouseDown(bool Ctrl);
-  // Tuck the banner away (pointer over the bare skin).
-  void CoolForm1MouseMove();
-  // "Masquer": hide the banner and set the mark, or remove the mark and show it; with no
-  // tray host to bring it back, hiding is refused with a message.
-  void Rduite1Click();
-  // Show the banner again when the tray host that could bring it back went away.
+  // The tray host came or went.
   void TrayHostChanged(bool Present);
-  // Refuse every close request.
+  // Refuse the close request when the presenter does (always).
   void FormClose(void* Sender, TCloseAction& Action);
-  // Set the window state back to normal.
+  // Set the window state back to normal (a window-system state, not a rule of showing).
   void FormResize();
-  // Show the connection-state window.
-  void Voirledtaildesconnexions1Click();
-  // Show the enlarged gauge window.
-  void VoirJaugeAgrandie1Click();
-  // Show the about box.
-  void VersionInfo1Click();
-  // Show the help window.
-  void Unpetitcoupdemain1Click();
-  // Show the about message.
-  void Aproposde1Click();
 
   // Render the banner's display record, skipping what did not change.
   void Render();
