@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QMessageBox>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -63,7 +62,7 @@ int main(int argc, char** argv)
     Windows = std::make_unique<TWindowSet>(Services);
   } catch (const std::exception& Error) {
     std::fprintf(stderr, "tavrelo: %s\n", Error.what());
-    QMessageBox::critical(nullptr, QStringLiteral("Tavrelo"), QString::fromUtf8(ErrorBoxText(Error.what())));
+    TQtErrorBox::ShowNow(ErrorBoxText(Error.what()));
     return 1;
   }
   // A termination during start-up has already folded the session in.

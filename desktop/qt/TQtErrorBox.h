@@ -18,6 +18,9 @@ public:
   // Count the open box in Gate, so that commands from outside it wait; nullptr counts nowhere.
   void SetGate(TModalGate* Gate) { FGate = Gate; }
 
+  // Show the critical box for Text at once and wait for the user: for start-up errors, before any loop runs.
+  static void ShowNow(const std::string& Text);
+
 private:
   // Show the box for Text and wait for the user.
   void Open(const std::string& Text);

@@ -86,3 +86,16 @@ TEST(Texts, HelpTextHasTwentySevenLinesAndAboutBoxTextsKeepTheirPrefixes)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StartupOrder, SplashFirstThenTheHiddenWindowsTheTitleTheBannerAndTheGauge)
+{
+  std::vector<std::string> Names;
+  for (const TStartupStep Step : StartupOrder())
+    Names.push_back(StartupStepName(Step));
+  EXPECT_EQ(Names, (std::vector<std::string>{"VerAboutBox", "VerAboutBox shown", "Form2", "Form4", "Title", "Form1",
+                                             "Form3"}));
+}
+
+} // namespace
