@@ -6,6 +6,8 @@
 
 #include "accounting/TAccounting.h"
 #include "accounting/TDisplay.h"
+#include "accounting/TSessionJournal.h"
+#include "platform/TJournalFile.h"
 #include "desktop/StartOptions.h"
 #include "desktop/TErrorBoundary.h"
 #include "desktop/TInstanceGuard.h"
@@ -52,6 +54,10 @@ int main(int argc, char** argv)
   TLinuxDialler Dialler(std::make_shared<TSystemCommandRunner>());
   TQtAppPort AppPort;
   TAccounting Accounting(CounterState, Display, Monitor, Clock, Dialogs, Beep, Dialler, AppPort);
+  // The session journal beside the counter file: opened, and a killed run's session folded in, at the first reload.
+  const std::unique_ptr<TJournalFile> JournalFile = MakeJournalFile();
+  TSessionJournal Journal(*JournalFile, Clock);
+  Accounting.SetJournal(&Journal);
   TTerminationWatcher Watcher([&] { FoldInAndEnd(Boundary, Accounting, AppPort); });
   TQtTrayShell Shell;
   TDesktopServices Services{Display, Monitor, Accounting, Dialogs, Boundary, Shell, "/proc/self/exe", {}, {}};
