@@ -175,8 +175,10 @@ bool TAccounting::FoldInLeftSession(const TJournalSession& Session)
     FJournal->EndFold();
     return true;
   }
-  if (Left->Base >= 0 && Line2 != Left->Base) {
-    // The counter moved since the session began: a run whose journal failed folded it in.
+  if (Left->Base >= 0 && Line2 != Left->Base && Line2 != 0) {
+    // The counter moved since the session began: a run whose journal failed
+    // folded it in.  A counter at 0 is a reset killed before the journal
+    // closed its term: the session goes on in the new term, so it is folded in.
     FJournal->EndFold();
     return false;
   }

@@ -133,4 +133,22 @@ TEST(JournalKillPoints, AKillDuringTheProgressWriteLosesAtMostTheLastSecond)
   ExpectCountedOnce("killed between two ticks");
 }
 
+TEST(JournalKillPoints, AResetKilledBeforeTheJournalClosedItsTermKeepsTheOpenSession)
+{
+  TScratchDirectory Scratch("killreset", true);
+  PutCounter(100);
+  ASSERT_EQ(InChild([&] {
+              TJournalRun Run;
+              Run.Accounting.FormClick();
+              Run.Tick(true, Connected);
+              ::_exit(0);
+            }),
+            0);
+  // The reset wrote its new counter file; the kill came before the journal heard of it.
+  PutCounter(0);
+  TJournalRun Next;
+  Next.Accounting.FormClick();
+  EXPECT_EQ(CounterSeconds(), Counted);
+}
+
 } // namespace
