@@ -97,6 +97,8 @@ int64_t TAccounting::UsedSeconds() const
 
 void TAccounting::RaiseJournalError()
 {
+  if (!FAlertSharesError.empty())
+    throw TError(std::exchange(FAlertSharesError, std::string()));
   if (FJournal)
     if (std::optional<std::string> Error = FJournal->TakeError())
       throw TJournalError(*Error);
@@ -144,8 +146,15 @@ bool TAccounting::RecoverJournal()
   if (!ParseCounterStart(FState.StartDateText, TermStart))
     TermStart = FClock.Now();
   const std::optional<TJournalSession> Left = FJournal->Open(TermStart);
-  if (FAlerts)
+  if (FAlerts) {
+    // Bad shares are told once the reload has run; the defaults stand meanwhile.
+    try {
+      FAlerts->LoadShares();
+    } catch (const TError& Error) {
+      FAlertSharesError = Error.what();
+    }
     FAlerts->Attach(FJournal);
+  }
   if (!Left)
     return false;
   // A run killed during a session: fold it in now, once, by the same steps

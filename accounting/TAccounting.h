@@ -107,6 +107,7 @@ private:
   TSessionJournal* FJournal = nullptr;
   TPlanAlerts* FAlerts = nullptr;
   bool FJournalOpened = false;
+  std::string FAlertSharesError;
   uint64_t FSessionRx = 0;
   uint64_t FSessionTx = 0;
 };

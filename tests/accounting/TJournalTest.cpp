@@ -355,6 +355,27 @@ TEST_F(TJournalTest, EachShareFiresOnceATerm)
   ASSERT_EQ(Later.Notifier.Alerts.size(), 2u);
 }
 
+TEST_F(TJournalTest, TheSharesComeFromTheirFileAndBadOnesAreToldOnce)
+{
+  PutCounter(30 * 3600, 50);
+  Put(AlertSharesFileName, "50,70\r\n");
+  {
+    TJournalRun Run;
+    Run.Accounting.FormClick();
+    EXPECT_EQ(Run.Alerts.Shares(), (std::vector<int>{50, 70}));
+    ASSERT_EQ(Run.Notifier.Alerts.size(), 1u);
+    EXPECT_EQ(Run.Notifier.Alerts[0].Share, 50);
+  }
+  Put(AlertSharesFileName, "80;95\r\n");
+  TJournalRun Bad;
+  const std::string Error = ErrorOf([&] { Bad.Accounting.FormClick(); });
+  EXPECT_NE(Error.find("Les seuils d'alerte « 80;95 » ne conviennent pas"), std::string::npos) << Error;
+  EXPECT_EQ(Bad.Display.Form2.Label2.Caption, "5/12") << "the reload ran to its end";
+  EXPECT_EQ(ErrorOf([&] { Bad.Tick(true); }), "");
+  Bad.Alerts.SetSharesText("10, 90");
+  EXPECT_EQ(FileBytes(AlertSharesFileName), "10,90\r\n");
+}
+
 TEST_F(TJournalTest, ALoweredPlanFiresTheShareItCrosses)
 {
   PutCounter(9 * 3600, 20);
