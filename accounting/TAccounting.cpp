@@ -169,29 +169,28 @@ bool TAccounting::RecoverJournal()
   }
 }
 
-bool TAccounting::FoldInLeftSession(const TJournalSession& Session)
+bool TAccounting::FoldInLeftSession(const TJournalSession& Left)
 {
-  const TJournalSession* Left = &Session;
   const TCounterLines Lines = ReadCounterFile();
   const int32_t Line2 = Lines.TotalSeconds.empty() ? 0 : StrToInt(Lines.TotalSeconds);
-  if (Left->Intent) {
+  if (Left.Intent) {
     // The fold-in had begun: the counter holds the session when it reads After.
-    if (Line2 != Left->Before) {
+    if (Line2 != Left.Before) {
       FJournal->EndFold();
       return false;
     }
-    WriteCounterFile({Lines.StartDate, IntToStr(Left->After), Lines.PlanHours});
+    WriteCounterFile({Lines.StartDate, IntToStr(Left.After), Lines.PlanHours});
     FJournal->EndFold();
     return true;
   }
-  if (Left->Base >= 0 && Line2 != Left->Base && Line2 != 0) {
+  if (Left.Base >= 0 && Line2 != Left.Base && Line2 != 0) {
     // The counter moved since the session began: a run whose journal failed
     // folded it in.  A counter at 0 is a reset killed before the journal
     // closed its term: the session goes on in the new term, so it is folded in.
     FJournal->EndFold();
     return false;
   }
-  const int32_t Seconds = std::max(Left->Seconds, SessionDeadTime);
+  const int32_t Seconds = std::max(Left.Seconds, SessionDeadTime);
   const int32_t After = CheckedAdd(Line2, Seconds);
   FJournal->BeginFold(Seconds, Line2, After);
   WriteCounterFile({Lines.StartDate, IntToStr(After), Lines.PlanHours});
