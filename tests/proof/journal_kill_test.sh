@@ -69,6 +69,7 @@ ip -n "$ns" route del default
 inns "$program" >"$work/out.log" 2>&1 &
 app_pid=$!
 inns "$probe" wait "$app_pid" Tavrelo 10000 || fail "the banner was not mapped after the restart"
+for _ in $(seq 30); do [ "$(line2)" != "$before" ] && break; sleep 0.1; done
 added=$(($(line2) - before))
 expected=$((seconds + 10))
 [ "$added" -ge $((expected - 2)) ] && [ "$added" -le $((expected + 1)) ] ||
