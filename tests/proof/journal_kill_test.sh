@@ -33,7 +33,7 @@ cd "$work/run"
 printf '1\r\n' >jour_raz.txt
 printf '05/12/2026 09:00:00\r\n1000\r\n50\r\n' >decompte_internet.log
 
-inns "$program" >"$work/out.log" 2>&1 &
+ip netns exec "$ns" "$program" >"$work/out.log" 2>&1 &
 app_pid=$!
 inns "$probe" wait "$app_pid" Tavrelo 10000 || fail "the banner was not mapped"
 [ -f historique_internet.log ] || fail "no journal beside the counter file"
@@ -66,7 +66,7 @@ seconds=$(awk -v a="$up_at" -v b="$killed_at" 'BEGIN { printf "%d", b - a }')
 
 # Restart with the link down: the start folds the killed run's session in.
 ip -n "$ns" route del default
-inns "$program" >"$work/out.log" 2>&1 &
+ip netns exec "$ns" "$program" >"$work/out.log" 2>&1 &
 app_pid=$!
 inns "$probe" wait "$app_pid" Tavrelo 10000 || fail "the banner was not mapped after the restart"
 for _ in $(seq 30); do [ "$(line2)" != "$before" ] && break; sleep 0.1; done
