@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "accounting/TPace.h"
+#include "accounting/TPlanAlerts.h"
+#include "accounting/TSessionJournal.h"
 #include "platform/CheckedInt.h"
 #include "platform/Convert.h"
 #include "platform/TError.h"
@@ -81,6 +84,120 @@ void TAccounting::Timer1Timer()
   ShowTimes();
   // The throughput texts keep the last connected figure; the gauge falls to 0.
   ShowGauges(LinkUp ? Figure : 0);
+  if (LinkUp && FState.SessionSeconds % 60 == 0)
+    UpdatePace();
+  CheckAlerts();
+  RaiseJournalError();
+}
+
+int64_t TAccounting::UsedSeconds() const
+{
+  const int64_t Shown = int64_t(FState.TotalH) * 3600 + int64_t(FState.TotalM) * 60 + FState.TotalS;
+  // While connected the banner's total runs without the dead time, which the fold-in adds.
+  return Shown + (FState.PreviousLinkState == LinkConnected ? SessionDeadTime : 0);
+}
+
+void TAccounting::RaiseJournalError()
+{
+  if (!FAlertSharesError.empty())
+    throw TError(std::exchange(FAlertSharesError, std::string()));
+  if (FJournal)
+    if (std::optional<std::string> Error = FJournal->TakeError())
+      throw TJournalError(*Error);
+}
+
+void TAccounting::CheckAlerts()
+{
+  if (FAlerts)
+    FAlerts->Check(UsedSeconds(), FState.PlanHours);
+}
+
+void TAccounting::UpdatePace()
+{
+  TPaceDisplay& Shown = FDisplay.Pace;
+  const std::optional<TPace> Pace =
+      ComputePace(FState.StartDateText, FState.ResetDay, FState.PlanHours, UsedSeconds(), FClock.Now());
+  Shown.Shown = Pace.has_value();
+  Shown.Text = Pace ? PaceText(*Pace) : "";
+  Shown.TermEnd = Pace ? IsoDate(Pace->TermEnd) : "";
+  Shown.RunsOut = Pace && Pace->RunsOut ? IsoDate(*Pace->RunsOut) : "";
+  Shown.SecondsPerDayLeft = Pace ? Pace->SecondsPerDayLeft : 0;
+}
+
+std::string TAccounting::CountLinkBytes()
+{
+  std::string Link;
+  for (size_t i = 0; i < FMonitor.IfStats.size(); ++i) {
+    const std::string& Adapter = FMonitor.sgmib.Cell(0, static_cast<int>(i) + 1);
+    if (!NamesWanAdapter(Adapter))
+      continue;
+    if (Link.empty())
+      Link = Adapter;
+    FSessionRx += FMonitor.IfStats[i].InRate;
+    FSessionTx += FMonitor.IfStats[i].OutRate;
+  }
+  return Link;
+}
+
+bool TAccounting::RecoverJournal()
+{
+  if (!FJournal || FJournalOpened)
+    return false;
+  FJournalOpened = true;
+  TDateTime TermStart;
+  if (!ParseCounterStart(FState.StartDateText, TermStart))
+    TermStart = FClock.Now();
+  const std::optional<TJournalSession> Left = FJournal->Open(TermStart);
+  if (FAlerts) {
+    // Bad shares are told once the reload has run; the defaults stand meanwhile.
+    try {
+      FAlerts->LoadShares();
+    } catch (const TError& Error) {
+      FAlertSharesError = Error.what();
+    }
+    FAlerts->Attach(FJournal);
+  }
+  if (!Left)
+    return false;
+  // A run killed during a session: fold it in now, once, by the same steps
+  // as the fold-in, the journal telling whether the counter already holds it.
+  FJournal->ResumeSession(*Left);
+  try {
+    return FoldInLeftSession(*Left);
+  } catch (...) {
+    // The counter file cannot take it now: the session stays in the journal for the next start.
+    FJournal->Suspend();
+    throw;
+  }
+}
+
+bool TAccounting::FoldInLeftSession(const TJournalSession& Left)
+{
+  const TCounterLines Lines = ReadCounterFile();
+  const int32_t Line2 = Lines.TotalSeconds.empty() ? 0 : StrToInt(Lines.TotalSeconds);
+  if (Left.Intent) {
+    // The fold-in had begun: the counter holds the session when it reads After.
+    if (Line2 != Left.Before) {
+      FJournal->EndFold();
+      return false;
+    }
+    WriteCounterFile({Lines.StartDate, IntToStr(Left.After), Lines.PlanHours});
+    FJournal->EndFold();
+    return true;
+  }
+  if (Left.Base >= 0 && Line2 != Left.Base && Line2 != 0) {
+    // The counter moved since the session began: a run whose journal failed
+    // folded it in.  A counter at 0 is a reset killed before the journal
+    // closed its term: the session goes on in the new term, so it is folded in.
+    FJournal->EndFold();
+    return false;
+  }
+  const int32_t Seconds = std::max(Left.Seconds, SessionDeadTime);
+  const int32_t After = CheckedAdd(Line2, Seconds);
+  FJournal->BeginFold(Seconds, Line2, After);
+  WriteCounterFile({Lines.StartDate, IntToStr(After), Lines.PlanHours});
+  FJournal->EndFold();
+  return true;
 }
 
 void TAccounting::CheckPlan()
@@ -115,9 +232,23 @@ void TAccounting::CountConnectedSecond()
   Form1.Dcrocher1.Enabled = false;
   Form1.Gauge1.ForeColor = clYellow;
   Form1.Gauge1.BackColor = clRed;
-  if (FState.PreviousLinkState == LinkDisconnected) {
+  const bool Starting = FState.PreviousLinkState == LinkDisconnected;
+  if (Starting) {
     FState.PreviousLinkState = LinkConnected;
     FState.SessionSeconds = CheckedAdd(FState.SessionSeconds, 10);
+    FSessionRx = 0;
+    FSessionTx = 0;
+  }
+  const std::string Link = CountLinkBytes();
+  if (Starting && FJournal && FJournal->Active()) {
+    // The counter's line 2 as the session starts tells a later start whether it was folded in.
+    int32_t Base = -1;
+    try {
+      const std::string Line2 = ReadCounterFile().TotalSeconds;
+      Base = Line2.empty() ? 0 : StrToInt(Line2);
+    } catch (const TError&) {
+    }
+    FJournal->StartSession(Link, Base);
   }
   Form1.Color = clRed;
   Form1.Shape1.BrushColor = clRed;
@@ -134,6 +265,8 @@ void TAccounting::CountConnectedSecond()
   FCarriedMs = Carried;
   for (int32_t Second = 0; Second < Seconds; ++Second)
     AdvanceShownTotal();
+  if (FJournal)
+    FJournal->Progress(FState.SessionSeconds, FSessionRx, FSessionTx);
 }
 
 void TAccounting::AdvanceShownTotal()
@@ -208,16 +341,25 @@ void TAccounting::FoldIn()
   FState.PlanHours = StrToInt(FState.PlanHoursText);
   if (FState.TotalSecondsText.empty())
     FState.TotalSecondsText = "0";
-  FState.TotalSeconds = CheckedAdd(StrToInt(FState.TotalSecondsText), FState.SessionSeconds);
+  const int32_t Before = StrToInt(FState.TotalSecondsText);
+  FState.TotalSeconds = CheckedAdd(Before, FState.SessionSeconds);
   const TTimeSplit Total = SplitSeconds(FState.TotalSeconds);
+  // The journal says what the fold-in is about to do before the counter file
+  // is replaced, and that it is done after: a start after a kill anywhere in
+  // between counts the session once (RecoverJournal).
+  if (FJournal)
+    FJournal->BeginFold(FState.SessionSeconds, Before, FState.TotalSeconds);
   // The session stays open until its seconds are safely on disk, so a failed
   // rewrite is retried with the same seconds on the next disconnected tick.
   WriteCounterFile({FState.StartDateText, IntToStr(FState.TotalSeconds), FState.PlanHoursText});
+  if (FJournal)
+    FJournal->EndFold();
   FState.TotalH = Total.H;
   FState.TotalM = Total.M;
   FState.TotalS = Total.S;
   FState.SessionSeconds = 0;
   FState.PreviousLinkState = LinkDisconnected;
+  UpdatePace();
 }
 
 void TAccounting::FoldInSession()
@@ -241,6 +383,13 @@ void TAccounting::FormClick()
     FState.TotalSecondsText = "0";
     FState.PlanHoursText = "1";
     FState.PlanHours = 1;
+  }
+  if (RecoverJournal()) {
+    const TCounterLines Lines = ReadCounterFile();
+    FState.StartDateText = Lines.StartDate;
+    FState.TotalSecondsText = Lines.TotalSeconds;
+    FState.PlanHoursText = Lines.PlanHours;
+    FState.PlanHours = StrToInt(FState.PlanHoursText);
   }
 
   const TTimeSplit Total = SplitSeconds(StrToInt(FState.TotalSecondsText));
@@ -270,6 +419,9 @@ void TAccounting::FormClick()
     FDialogs.ShowMessage(ReminderText);
 
   FDisplay.Form2.Label2.Caption = IntToStr(FState.ResetDay) + "/" + IntToStr(FState.StartMonth);
+  UpdatePace();
+  CheckAlerts();
+  RaiseJournalError();
 }
 
 void TAccounting::Rinitialiserlecompteur1Click()
@@ -281,6 +433,11 @@ void TAccounting::Rinitialiserlecompteur1Click()
   // The rename over the old file deletes it and creates the new one in one step.
   WriteCounterFile({NowText(FClock), "0", FState.PlanHoursText});
   FState.PlanHours = PlanHours;
+  // The reset closes the term: its sessions become month records and its alerts may fire again.
+  if (FJournal)
+    FJournal->CloseTerm(FClock.Now());
+  if (FAlerts)
+    FAlerts->Rearm();
   FormClick();
 }
 
@@ -297,6 +454,9 @@ void TAccounting::Fixerleforfait1Click()
   // Lines 1 and 2 are read again: a fold-in may have run while the box was open.
   const TCounterLines Now = ReadCounterFile();
   WriteCounterFile({Now.StartDate, Now.TotalSeconds, FState.PlanHoursText});
+  // A lowered plan may cross a share at once.
+  UpdatePace();
+  CheckAlerts();
 }
 
 void TAccounting::Changer1Click()

@@ -12,6 +12,9 @@
 #include "accounting/TDisplay.h"
 #include "netmon/TNetMonitor.h"
 
+class TSessionJournal;
+class TPlanAlerts;
+
 // The connection accounting: the one-second tick, the counter reload and the
 // user's commands, over the accounting state and the display records.
 class TAccounting {
@@ -19,6 +22,13 @@ public:
   // Bind the accounting to its state, display records and ports.
   TAccounting(TCounterState& State, TDisplay& Display, TNetMonitor& Monitor, TClock& Clock, TDialogs& Dialogs,
               TBeep& Beep, TDialler& Dialler, TAppPort& App);
+
+  // Keep the session journal and the plan alerts; either may be null (none).
+  // The journal is opened, and a session a killed run left open folded in, at the first reload.
+  void SetJournal(TSessionJournal* Journal) { FJournal = Journal; }
+  void SetPlanAlerts(TPlanAlerts* Alerts) { FAlerts = Alerts; }
+  // Answer the seconds the plan has used: the counter's total and the open session, dead time included.
+  int64_t UsedSeconds() const;
 
   // Prepare the state for the first tick: IconFrame 0, no session, link "Déconnecté".
   void PrepareState();
@@ -64,6 +74,19 @@ public:
   void ShowGauges(double Figure);
 
 private:
+  // Open the journal and fold in the session a killed run left open; answer
+  // whether the counter file was rewritten.
+  bool RecoverJournal();
+  // Fold in Session, left open by a killed run, unless the counter already holds it.
+  bool FoldInLeftSession(const struct TJournalSession& Session);
+  // Raise the journal's error, once, after the step that met it has run to its end.
+  void RaiseJournalError();
+  // Fire the plan alerts that the time used has reached.
+  void CheckAlerts();
+  // Bring the pace in the display records up to date.
+  void UpdatePace();
+  // Answer the plan's link and add the last second's bytes on it to the session's.
+  std::string CountLinkBytes();
   // Add the session's seconds to the counter file and show the new total.
   void FoldIn();
   // Add one second to the cumulative time shown on the banner.
@@ -83,6 +106,12 @@ private:
   std::optional<int64_t> FLastCountedAt;
   // Milliseconds counted ticks are behind the steady clock (negative: ahead).
   int64_t FCarriedMs = 0;
+  TSessionJournal* FJournal = nullptr;
+  TPlanAlerts* FAlerts = nullptr;
+  bool FJournalOpened = false;
+  std::string FAlertSharesError;
+  uint64_t FSessionRx = 0;
+  uint64_t FSessionTx = 0;
 };
 
 // Longest span of steady-clock time that one tick counts: five minutes.  A

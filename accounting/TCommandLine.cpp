@@ -12,6 +12,10 @@ const char* OptionOf(TConsoleAction Action)
     return "--version";
   case TConsoleAction::Status:
     return "--status";
+  case TConsoleAction::History:
+    return "--history";
+  case TConsoleAction::Watch:
+    return "--watch";
   case TConsoleAction::Start:
     break;
   }
@@ -71,6 +75,12 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments)
     } else if (Option == "--status") {
       NoValue();
       SetAction(Line, TConsoleAction::Status);
+    } else if (Option == "--history") {
+      NoValue();
+      SetAction(Line, TConsoleAction::History);
+    } else if (Option == "--watch") {
+      NoValue();
+      SetAction(Line, TConsoleAction::Watch);
     } else if (Option == "--json") {
       NoValue();
       Line.Json = true;
@@ -90,8 +100,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments)
       throw TUsageError("argument inattendu : " + Option);
     }
   }
-  if (Line.Json && Line.Action != TConsoleAction::Status)
-    throw TUsageError("l'option --json ne va qu'avec --status");
+  if (Line.Json && Line.Action != TConsoleAction::Status && Line.Action != TConsoleAction::History &&
+      Line.Action != TConsoleAction::Watch)
+    throw TUsageError("l'option --json ne va qu'avec --status, --history ou --watch");
   if (DirectoryGiven && Line.UserData)
     throw TUsageError("les options --directory et --user-data s'excluent");
   return Line;
@@ -109,6 +120,8 @@ std::string UsageText()
 {
   return "Usage : tavrelo [--directory DOSSIER | --user-data] [--link INTERFACE]...\n"
          "        tavrelo --status [--json] [--directory DOSSIER | --user-data] [--link INTERFACE]...\n"
+         "        tavrelo --history [--json] [--directory DOSSIER | --user-data]\n"
+         "        tavrelo --watch [--json] [--directory DOSSIER | --user-data] [--link INTERFACE]...\n"
          "        tavrelo --help\n"
          "        tavrelo --version\n"
          "\n"
@@ -126,8 +139,15 @@ std::string UsageText()
          "                       elle compte ; se répète pour plusieurs interfaces\n"
          "  --status             affiche le temps compté, le forfait, le jour de R.A.Z.,\n"
          "                       l'état de la liaison et le débit de chaque interface\n"
-         "                       mesuré sur une seconde, puis s'arrête ; n'écrit rien\n"
-         "  --json               avec --status : un seul objet JSON (voir tavrelo(1))\n"
+         "                       mesuré sur une seconde, le rythme du forfait, puis\n"
+         "                       s'arrête ; n'écrit rien\n"
+         "  --history            affiche le temps facturé, les sessions et les octets par\n"
+         "                       jour, par mois et par période, lus dans le journal\n"
+         "                       historique_internet.log, puis s'arrête\n"
+         "  --watch              affiche une ligne d'état par seconde jusqu'à ce que sa\n"
+         "                       sortie soit fermée (pour waybar, polybar, i3blocks)\n"
+         "  --json               avec --status, --history ou --watch : du JSON\n"
+         "                       (voir tavrelo(1))\n"
          "  --help               affiche cette aide et s'arrête\n"
          "  --version            affiche la version et s'arrête\n"
          "\n"

@@ -10,12 +10,14 @@ enum class TConsoleAction {
   Help,    // print the usage and end
   Version, // print the version information and end
   Status,  // print the counter and the interfaces and end
+  History, // print the day, month and term tables of the journal and end
+  Watch,   // print one status line a second until the output is closed
 };
 
 // The program's arguments, parsed.
 struct TCommandLine {
   TConsoleAction Action = TConsoleAction::Start;
-  // With Status: print one JSON object instead of text.
+  // With Status, History or Watch: print JSON instead of text.
   bool Json = false;
   // Directory that holds the two files; empty means the current directory.
   std::string Directory;

@@ -86,9 +86,24 @@ struct TForm3Display {
   TGaugeState Gauge1{0, 100, 0, clYellow, clBlue};
 };
 
+// The term's pace, for the tray's tooltip and the gauge window.
+struct TPaceDisplay {
+  // Whether there is a pace: a plan of some hours and a start date that reads.
+  bool Shown = false;
+  // The pace for people, such as "à ce rythme, forfait épuisé le 24/12/2026 ; 1 h 12 par jour jusqu'au 05/01/2027".
+  std::string Text;
+  // The next reset day, "2027-01-05".
+  std::string TermEnd;
+  // The day the plan runs out at the term's pace, "2026-12-24", or empty when it lasts.
+  std::string RunsOut;
+  // Seconds a day left until the reset.
+  int64_t SecondsPerDayLeft = 0;
+};
+
 // Every display record the core writes; the windows render them.
 struct TDisplay {
   TForm1Display Form1;
   TForm2Display Form2;
   TForm3Display Form3;
+  TPaceDisplay Pace;
 };

@@ -9,6 +9,8 @@
 
 #include "accounting/TCounterState.h"
 #include "accounting/TCounterStore.h"
+#include "accounting/THistory.h"
+#include "accounting/TSessionJournal.h"
 #include "netmon/IPHelper.h"
 #include "netmon/TNetMonitor.h"
 #include "platform/Convert.h"
@@ -33,12 +35,6 @@ void AppendUtf8(std::string& Out, uint32_t Code)
     Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
     Out += static_cast<char>(0x80 | (Code & 0x3F));
   }
-}
-
-// Write a JSON number or null for an optional integer.
-std::string JsonNumber(const std::optional<int32_t>& Value)
-{
-  return Value ? std::to_string(*Value) : "null";
 }
 
 } // namespace
@@ -93,11 +89,18 @@ void SampleInterfaces(TStatusServices& Services, TStatusReport& Report)
   TNetMonitor Monitor(Services.IpHelper, Services.ConnectedState);
   TMIBIfArray First;
   FetchIfTable(Services.IpHelper, First);
-  Monitor.InitGrid(First);
   Services.Sleep(SampleInterval);
-  Report.LinkUp = Monitor.TestInternetLink().LinkUp();
   TMIBIfArray Second;
-  FetchIfTable(Services.IpHelper, Second);
+  FillInterfaces(Monitor, Services.IpHelper, First, Second, Report);
+}
+
+void FillInterfaces(TNetMonitor& Monitor, TIpHelperService& IpHelper, const TMIBIfArray& First, TMIBIfArray& Second,
+                    TStatusReport& Report)
+{
+  Monitor.InitGrid(First);
+  Report.LinkUp = Monitor.TestInternetLink().LinkUp();
+  // The second sample is taken after the link test, as the tick does.
+  FetchIfTable(IpHelper, Second);
   Monitor.Data2Grid(Second);
 
   Report.Interfaces.clear();
@@ -119,7 +122,30 @@ TStatusReport TakeStatusReport(TStatusServices& Services)
   TStatusReport Report;
   ReadCounterStatus(Report);
   SampleInterfaces(Services, Report);
+  ReadJournalStatus(Services, Report);
   return Report;
+}
+
+void ReadJournalStatus(TStatusServices& Services, TStatusReport& Report)
+{
+  Report.SessionSeconds.reset();
+  Report.JournalError.clear();
+  try {
+    const std::unique_ptr<TJournalFile> File = MakeJournalFile();
+    const TJournalContent Content = ReadJournal(*File);
+    if (!Content.Sessions.empty() && !Content.Sessions.back().Folded)
+      Report.SessionSeconds = Content.Sessions.back().Seconds;
+  } catch (const TError& Error) {
+    Report.JournalError = Error.what();
+  }
+  TSystemClock System;
+  const TDateTime Now = Services.Now ? Services.Now() : System.Now();
+  Report.Pace = ComputePace(Report.StartDateText, Report.ResetDay.value_or(0), Report.PlanHours, UsedSeconds(Report), Now);
+}
+
+int64_t UsedSeconds(const TStatusReport& Report)
+{
+  return int64_t(Report.CountedSeconds) + Report.SessionSeconds.value_or(0);
 }
 
 std::string DurationText(int32_t Seconds)
@@ -191,7 +217,13 @@ std::string FormatStatusText(const TStatusReport& Report)
     Out += "Forfait : " + IntToStr(Report.PlanHours) + " h, " + PlanShareText(Report.CountedSeconds, Report.PlanHours) +
            " utilisés\n";
   Out += "Jour de R.A.Z. : " + (Report.ResetDay ? IntToStr(*Report.ResetDay) : std::string("non fixé")) + "\n";
+  if (Report.Pace)
+    Out += "Rythme : " + PaceText(*Report.Pace) + "\n";
   Out += std::string("Liaison : ") + (Report.LinkUp ? LinkConnected : LinkDisconnected) + "\n";
+  if (Report.SessionSeconds)
+    Out += "Session en cours : " + DurationText(*Report.SessionSeconds) + ", pas encore reportée au compteur\n";
+  if (!Report.JournalError.empty())
+    Out += "Journal : " + Report.JournalError + "\n";
   Out += "Interfaces :" + std::string(Report.Interfaces.empty() ? " aucune\n" : "\n");
   for (const TInterfaceStatus& Interface : Report.Interfaces) {
     Out += "  " + Interface.Name + " : " + Interface.Description + "\n";
@@ -203,29 +235,127 @@ std::string FormatStatusText(const TStatusReport& Report)
   return Out;
 }
 
-std::string FormatStatusJson(const TStatusReport& Report)
+nlohmann::ordered_json StatusJson(const TStatusReport& Report)
 {
-  std::string Out = "{";
-  Out += "\"start\":" + JsonQuote(Report.StartDateText);
-  Out += ",\"counted_seconds\":" + std::to_string(Report.CountedSeconds);
-  Out += ",\"plan_hours\":" + std::to_string(Report.PlanHours);
-  Out += ",\"reset_day\":" + JsonNumber(Report.ResetDay);
-  Out += std::string(",\"link_up\":") + (Report.LinkUp ? "true" : "false");
-  Out += ",\"interfaces\":[";
-  for (size_t i = 0; i < Report.Interfaces.size(); ++i) {
-    const TInterfaceStatus& Interface = Report.Interfaces[i];
-    if (i > 0)
-      Out += ",";
-    Out += "{\"name\":" + JsonQuote(Interface.Name);
-    Out += ",\"description\":" + JsonQuote(Interface.Description);
-    Out += ",\"mac\":" + JsonQuote(Interface.Mac);
-    Out += ",\"ipv4\":" + (Interface.Ipv4.empty() ? std::string("null") : JsonQuote(Interface.Ipv4));
-    Out += ",\"rx_bytes_per_s\":" + std::to_string(Interface.RxBytesPerSecond);
-    Out += ",\"tx_bytes_per_s\":" + std::to_string(Interface.TxBytesPerSecond);
-    Out += "}";
+  TJson Out;
+  Out["start"] = Report.StartDateText;
+  Out["counted_seconds"] = Report.CountedSeconds;
+  Out["plan_hours"] = Report.PlanHours;
+  Out["reset_day"] = Report.ResetDay ? TJson(*Report.ResetDay) : TJson(nullptr);
+  Out["link_up"] = Report.LinkUp;
+  Out["interfaces"] = TJson::array();
+  for (const TInterfaceStatus& Interface : Report.Interfaces) {
+    TJson Item;
+    Item["name"] = Interface.Name;
+    Item["description"] = Interface.Description;
+    Item["mac"] = Interface.Mac;
+    Item["ipv4"] = Interface.Ipv4.empty() ? TJson(nullptr) : TJson(Interface.Ipv4);
+    Item["rx_bytes_per_s"] = Interface.RxBytesPerSecond;
+    Item["tx_bytes_per_s"] = Interface.TxBytesPerSecond;
+    Out["interfaces"].push_back(std::move(Item));
   }
-  Out += "]}\n";
+  Out["session_seconds"] = Report.SessionSeconds ? TJson(*Report.SessionSeconds) : TJson(nullptr);
+  Out["used_seconds"] = UsedSeconds(Report);
+  // An unlimited plan has no pace: null.
+  if (Report.Pace) {
+    TJson Pace;
+    Pace["term_end"] = IsoDate(Report.Pace->TermEnd);
+    Pace["runs_out"] = Report.Pace->RunsOut ? TJson(IsoDate(*Report.Pace->RunsOut)) : TJson(nullptr);
+    Pace["seconds_per_day_left"] = Report.Pace->SecondsPerDayLeft;
+    Out["pace"] = Pace;
+  } else {
+    Out["pace"] = nullptr;
+  }
+  if (!Report.JournalError.empty())
+    Out["journal_error"] = Report.JournalError;
   return Out;
+}
+
+std::string FormatStatusJson(const TStatusReport& Report) { return JsonText(StatusJson(Report)) + "\n"; }
+
+namespace {
+
+// Answer the whole percent of the plan used, 0 for an unlimited plan.
+int64_t PercentUsed(const TStatusReport& Report)
+{
+  if (Report.PlanHours <= 0)
+    return 0;
+  return UsedSeconds(Report) * 100 / (int64_t(Report.PlanHours) * 3600);
+}
+
+// Write a rate for a status bar: "12,3 ko/s".
+std::string RateText(uint64_t BytesPerSecond)
+{
+  char Text[64];
+  if (BytesPerSecond < 1000)
+    std::snprintf(Text, sizeof Text, "%llu o/s", (unsigned long long)BytesPerSecond);
+  else if (BytesPerSecond < 1000000)
+    std::snprintf(Text, sizeof Text, "%.1f ko/s", BytesPerSecond / 1e3);
+  else
+    std::snprintf(Text, sizeof Text, "%.1f Mo/s", BytesPerSecond / 1e6);
+  std::string Out = Text;
+  for (char& C : Out)
+    if (C == '.')
+      C = ',';
+  return Out;
+}
+
+} // namespace
+
+std::string FormatWatchLine(const TStatusReport& Report, bool Json)
+{
+  uint64_t Rx = 0, Tx = 0;
+  for (const TInterfaceStatus& Interface : Report.Interfaces)
+    if (NamesWanAdapter(Interface.Description)) {
+      Rx += Interface.RxBytesPerSecond;
+      Tx += Interface.TxBytesPerSecond;
+    }
+  const int64_t Used = UsedSeconds(Report);
+  const bool Exhausted = Report.PlanHours > 0 && Used >= int64_t(Report.PlanHours) * 3600;
+  std::string Text = HoursMinutesText(Used);
+  if (Report.PlanHours > 0)
+    Text += " / " + std::to_string(Report.PlanHours) + " h (" + std::to_string(PercentUsed(Report)) + " %)";
+  Text += Report.LinkUp ? " ↓ " + RateText(Rx) + " ↑ " + RateText(Tx) : " déconnecté";
+  if (!Json)
+    return Text + "\n";
+  std::string Tooltip = "Temps compté : " + DurationText(Report.CountedSeconds) + ", depuis " + Report.StartDateText;
+  if (Report.SessionSeconds)
+    Tooltip += "\nSession en cours : " + DurationText(*Report.SessionSeconds);
+  Tooltip += "\nForfait : " + (Report.PlanHours == 0 ? std::string("illimité")
+                                                     : std::to_string(Report.PlanHours) + " h, " +
+                                                           PlanShareText(int32_t(std::min<int64_t>(Used, INT32_MAX)),
+                                                                         Report.PlanHours) + " utilisés");
+  if (Report.Pace)
+    Tooltip += "\nRythme : " + PaceText(*Report.Pace);
+  Tooltip += std::string("\nLiaison : ") + (Report.LinkUp ? LinkConnected : LinkDisconnected);
+  TJson Out = StatusJson(Report);
+  Out["text"] = Text;
+  Out["tooltip"] = Tooltip;
+  Out["class"] = Exhausted ? "exhausted" : Report.LinkUp ? "connected" : "disconnected";
+  Out["percentage"] = PercentUsed(Report);
+  return JsonText(Out) + "\n";
+}
+
+int RunWatch(const TCommandLine& Line, TStatusServices& Services, std::ostream& Out)
+{
+  TNetMonitor Monitor(Services.IpHelper, Services.ConnectedState);
+  TMIBIfArray Previous;
+  FetchIfTable(Services.IpHelper, Previous);
+  while (Out) {
+    Services.Sleep(SampleInterval);
+    TStatusReport Report;
+    // The counter file is replaced whole and the journal's last line may be
+    // torn by the writer: both read as the last whole state, without the lock.
+    ReadCounterStatus(Report);
+    TMIBIfArray Current;
+    FillInterfaces(Monitor, Services.IpHelper, Previous, Current, Report);
+    Previous = std::move(Current);
+    ReadJournalStatus(Services, Report);
+    Out << FormatWatchLine(Report, Line.Json);
+    Out.flush();
+  }
+  // The reader went away (EPIPE): that is how a watch ends.
+  return 0;
 }
 
 std::string VersionText(const std::function<bool(TInfo, std::string&)>& LookupVersion)
@@ -289,6 +419,22 @@ int RunConsoleCommand(const TCommandLine& Line, TStatusServices& Services, std::
       Out << (Line.Json ? FormatStatusJson(Report) : FormatStatusText(Report));
       break;
     }
+    case TConsoleAction::History: {
+      if (!Line.Directory.empty())
+        EnterDataDirectory(Line.Directory);
+      else if (Line.UserData)
+        EnterDataDirectory(Services.UserDataDirectory());
+      const std::unique_ptr<TJournalFile> File = MakeJournalFile();
+      const THistory History = BuildHistory(ReadJournal(*File));
+      Out << (Line.Json ? FormatHistoryJson(History) : FormatHistoryText(History));
+      break;
+    }
+    case TConsoleAction::Watch:
+      if (!Line.Directory.empty())
+        EnterDataDirectory(Line.Directory);
+      else if (Line.UserData)
+        EnterDataDirectory(Services.UserDataDirectory());
+      return RunWatch(Line, Services, Out);
     case TConsoleAction::Start:
       Err << UsageErrorText(TUsageError("il faut --status, --help ou --version"));
       return UsageExitStatus;

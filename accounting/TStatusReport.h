@@ -8,8 +8,13 @@
 #include <vector>
 
 #include "accounting/TCommandLine.h"
+#include "accounting/TPace.h"
 #include "netmon/IPHLPAPI.h"
+#include "netmon/IPHelper.h"
+#include "accounting/TJson.h"
 #include "platform/TVersionInfo.h"
+
+class TNetMonitor;
 
 // One interface as the status report shows it.
 struct TInterfaceStatus {
@@ -29,6 +34,9 @@ struct TStatusReport {
   std::optional<int32_t> ResetDay; // the reset-day file's line; none when the file is missing
   bool LinkUp = false;           // whether the link counts as up now
   std::vector<TInterfaceStatus> Interfaces;
+  std::optional<int32_t> SessionSeconds; // the open session's seconds so far, from the journal; none when none is open
+  std::optional<TPace> Pace;     // the term's pace; none for an unlimited plan
+  std::string JournalError;      // why the journal could not be read, or empty
 };
 
 // The services the console commands run over; each system passes its own.
@@ -41,6 +49,8 @@ struct TStatusServices {
   std::function<void(std::chrono::milliseconds)> Sleep;
   // Answer the user's data directory that --user-data names; raises TError when it cannot be known.
   std::function<std::string()> UserDataDirectory;
+  // Answer the local date and time of now; the system's clock when empty.
+  std::function<TDateTime()> Now = {};
 };
 
 // Time between the two interface samples of a report.
@@ -53,6 +63,20 @@ void ReadCounterStatus(TStatusReport& Report);
 // the tick does: a grid rebuilt from the first sample, the connected-state
 // query and the WAN adapter test; the rates come from the second sample.
 void SampleInterfaces(TStatusServices& Services, TStatusReport& Report);
+// Read the open session from the journal of the current directory and work
+// out the pace; a journal that cannot be read is told in JournalError.
+void ReadJournalStatus(TStatusServices& Services, TStatusReport& Report);
+// Answer the seconds the plan has used: the counter and the open session.
+int64_t UsedSeconds(const TStatusReport& Report);
+// Fill the report's interfaces and link state from two samples taken a second apart.
+void FillInterfaces(TNetMonitor& Monitor, TIpHelperService& IpHelper, const TMIBIfArray& First, TMIBIfArray& Second,
+                    TStatusReport& Report);
+// Answer the report as the JSON object of --status --json.
+nlohmann::ordered_json StatusJson(const TStatusReport& Report);
+// Answer one line of --watch: text, or with Json the --status --json keys and text, tooltip, class and percentage.
+std::string FormatWatchLine(const TStatusReport& Report, bool Json);
+// Print a status line a second on Out until Out fails (its reader went away); answer 0.
+int RunWatch(const TCommandLine& Line, TStatusServices& Services, std::ostream& Out);
 // Read the counter and sample the interfaces of the current directory.
 TStatusReport TakeStatusReport(TStatusServices& Services);
 

@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "accounting/TSessionJournal.h"
+#include "platform/TJournalFile.h"
 #include "tests/doubles/TAccountingRig.h"
 #include "tests/doubles/TScratchDirectory.h"
 
@@ -44,6 +46,28 @@ void BM_TickConnected(benchmark::State& Run)
     Run.SkipWithError("the link did not count as up");
 }
 BENCHMARK(BM_TickConnected)->Arg(1)->Arg(16)->Arg(256);
+
+// The connected tick with the session journal on a real file: one in-place
+// write of the progress record a tick, and once every 60 ticks (the clock
+// moves a second a tick) an appended line and an fdatasync.
+void BM_TickConnectedJournal(benchmark::State& Run)
+{
+  const TScratchDirectory Scratch("benchjournal", true);
+  TBench Bench(static_cast<int>(Run.range(0)));
+  const std::unique_ptr<TJournalFile> File = MakeJournalFile();
+  TSessionJournal Journal(*File, Bench.Clock);
+  Bench.Accounting.SetJournal(&Journal);
+  Bench.Accounting.FormClick();
+  Bench.Connected.Connected = true;
+  for (auto _ : Run) {
+    Bench.Clock.Elapsed += 1000;
+    Bench.Traffic();
+    Bench.Accounting.Timer1Timer();
+  }
+  if (Bench.Display.Form1.Color != clRed || !Journal.SessionOpen())
+    Run.SkipWithError("the link did not count as up, or the journal is out of use");
+}
+BENCHMARK(BM_TickConnectedJournal)->Arg(1)->Arg(16)->Arg(256)->UseRealTime();
 
 void BM_TickDisconnected(benchmark::State& Run)
 {

@@ -5,6 +5,7 @@
 
 #include "desktop/qt/TQtErrorBox.h"
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -117,6 +118,9 @@ std::optional<int> HandleStartOptions(int argc, char** argv, TCommandLine& Line)
   }
 
   if (IsConsoleCommand(Line)) {
+    // A reader that goes away (a status bar closing --watch) makes writes fail
+    // with EPIPE, which ends the command with status 0, rather than kill it.
+    std::signal(SIGPIPE, SIG_IGN);
     TLinuxIpHelper IpHelper("/sys/class/net", Line.LinkNames);
     TLinuxConnectedState ConnectedState("/proc/net/route", "/proc/net/ipv6_route", "/sys/class/net", Line.LinkNames);
     TStatusServices Services{

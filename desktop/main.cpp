@@ -5,6 +5,8 @@
 
 #include "accounting/TAccounting.h"
 #include "accounting/TDisplay.h"
+#include "accounting/TSessionJournal.h"
+#include "platform/TJournalFile.h"
 #include "desktop/StartOptions.h"
 #include "desktop/presenter/TErrorBoundary.h"
 #include "desktop/qt/TQtErrorBox.h"
@@ -53,6 +55,10 @@ int main(int argc, char** argv)
   TLinuxDialler Dialler(std::make_shared<TSystemCommandRunner>());
   TQtAppPort AppPort;
   TAccounting Accounting(CounterState, Display, Monitor, Clock, Dialogs, Beep, Dialler, AppPort);
+  // The session journal beside the counter file: opened, and a killed run's session folded in, at the first reload.
+  const std::unique_ptr<TJournalFile> JournalFile = MakeJournalFile();
+  TSessionJournal Journal(*JournalFile, Clock);
+  Accounting.SetJournal(&Journal);
   TTerminationWatcher Watcher([&] { FoldInAndEnd(Boundary, Accounting, AppPort); });
   TQtTrayShell Shell;
   TDesktopServices Services{Display, Monitor, Accounting, Dialogs, Boundary, Shell, "/proc/self/exe", {}, {}};

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   cmake make
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  googletest
+  googletest nlohmann-json3-dev
   wine wine64
   util-linux
 )

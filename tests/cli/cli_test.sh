@@ -224,6 +224,38 @@ for variant in home xdg; do
   [ "$status" -eq 0 ] || fail "menu start ($variant): status $status after SIGTERM: $(cat "$work/menu.log")"
 done
 
+# --history and --watch over a directory with a journal, without a display.
+hist="$work/history"
+mkdir "$hist"
+printf '05/12/2026 09:00:00\r\n3600\r\n50\r\n' >"$hist/decompte_internet.log"
+printf '5\r\n' >"$hist/jour_raz.txt"
+python3 - "$hist/historique_internet.log" <<'PY'
+import sys
+def line(text):
+    h = 2166136261
+    for b in text.encode():
+        h = ((h ^ b) * 16777619) & 0xFFFFFFFF
+    return "%s *%08x\n" % (text, h)
+open(sys.argv[1], "w").write(line("R 2026-12-05T09:00:00") + line("S 1 2026-12-13T23:59:00 0 wan0") +
+    line("P 1 0000003600 00000000000000000100 00000000000000000020") + line("I 1 3600 0 3600") + line("F 1"))
+PY
+run --history --json --directory "$hist"
+expect_status 0 "--history --json"
+days=$(printf '%s' "$out" | python3 -c 'import json,sys; h=json.load(sys.stdin); print(" ".join("%s=%d" % (d["date"], d["seconds"]) for d in h["days"]), h["months"][0]["month"], h["months"][0]["seconds"])')
+[ "$days" = "2026-12-13=60 2026-12-14=3540 2026-12 3600" ] || fail "--history --json: $days from $out"
+run --history --directory "$hist"
+expect_status 0 "--history"
+contains "$out" "14/12/2026" || fail "--history text: $out"
+env -u DISPLAY "$program" --watch --json --directory "$hist" 2>"$work/err" | head -n 2 >"$work/watch"
+status=${PIPESTATUS[0]}
+[ "$status" -eq 0 ] || fail "--watch --json: status $status once its reader went away ($(cat "$work/err"))"
+[ "$(wc -l <"$work/watch")" -eq 2 ] || fail "--watch printed $(wc -l <"$work/watch") lines, not 2"
+out=$(head -n1 "$work/watch")
+[ "$(printf '%s' "$out" | python3 -c 'import json,sys; s=json.load(sys.stdin); print(s["class"], s["percentage"], s["pace"]["term_end"])')" = "disconnected 2 2027-01-05" ] ||
+  fail "--watch --json line: $out"
+run --history --watch
+expect_status 2 "--history with --watch"
+
 [ "$failures" -eq 0 ] && echo "PASS: the command line" && exit 0
 echo "$failures failures"
 exit 1

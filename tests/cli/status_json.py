@@ -10,7 +10,10 @@ import json
 import sys
 
 TOP = {"start": (str,), "counted_seconds": (int,), "plan_hours": (int,), "reset_day": (int, type(None)),
-       "link_up": (bool,), "interfaces": (list,)}
+       "link_up": (bool,), "interfaces": (list,), "session_seconds": (int, type(None)), "used_seconds": (int,),
+       "pace": (dict, type(None))}
+OPTIONAL = {"journal_error": (str,)}
+PACE = {"term_end": (str,), "runs_out": (str, type(None)), "seconds_per_day_left": (int,)}
 INTERFACE = {"name": (str,), "description": (str,), "mac": (str,), "ipv4": (str, type(None)),
              "rx_bytes_per_s": (int,), "tx_bytes_per_s": (int,)}
 
@@ -20,9 +23,11 @@ def fail(reason):
     sys.exit(1)
 
 
-def check(obj, shape, where):
+def check(obj, shape, where, optional=None):
     if not isinstance(obj, dict):
         fail(where + " is not an object")
+    optional = optional or {}
+    shape = dict(shape, **{key: types for key, types in optional.items() if key in obj})
     if set(obj) != set(shape):
         fail("%s has keys %s, not %s" % (where, sorted(obj), sorted(shape)))
     for key, types in shape.items():
@@ -36,7 +41,9 @@ try:
     status = json.loads(text)
 except ValueError as error:
     fail("%s in %r" % (error, text))
-check(status, TOP, "status")
+check(status, TOP, "status", OPTIONAL)
+if status["pace"] is not None:
+    check(status["pace"], PACE, "status.pace")
 for i, interface in enumerate(status["interfaces"]):
     check(interface, INTERFACE, "interfaces[%d]" % i)
     if interface["rx_bytes_per_s"] < 0 or interface["tx_bytes_per_s"] < 0:
