@@ -1,5 +1,5 @@
 // The Windows console program: the command line's console commands over the
-// Win32 services.  The desktop windows are not part of this program.
+// Win32 services (tavrelo-cli.exe).  The windows are tavrelo.exe's.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,7 +13,7 @@
 
 int main()
 {
-  UseUtf8Console();
+  const TUtf8Console Console;
   const std::vector<std::string> Arguments = ProgramArguments();
   std::vector<const char*> Argv;
   for (const std::string& Argument : Arguments)
@@ -35,5 +35,9 @@ int main()
       [](std::chrono::milliseconds Time) { SleepFor(Time); },
       [] { return AppDataDirectory(); },
   };
-  return RunConsoleCommand(Line, Services, std::cout, std::cerr);
+  const int Status = RunConsoleCommand(Line, Services, std::cout, std::cerr);
+  // Written while the console still reads UTF-8.
+  std::cout.flush();
+  std::cerr.flush();
+  return Status;
 }

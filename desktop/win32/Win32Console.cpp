@@ -1,7 +1,7 @@
 #include <windows.h>
 #include <shellapi.h>
-
-#include <cstdlib>
+#include <shlobj.h>
+#include <knownfolders.h>
 
 #include "desktop/win32/Win32Console.h"
 #include "platform/TError.h"
@@ -14,25 +14,31 @@ std::vector<std::string> ProgramArguments()
   LPWSTR* Wide = CommandLineToArgvW(GetCommandLineW(), &Count);
   if (Wide == nullptr)
     return Arguments;
-  for (int I = 0; I < Count; ++I) {
-    const int Length = WideCharToMultiByte(CP_UTF8, 0, Wide[I], -1, nullptr, 0, nullptr, nullptr);
-    std::string Text(static_cast<size_t>(Length > 0 ? Length : 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, Wide[I], -1, Text.data(), Length, nullptr, nullptr);
-    Text.resize(Text.size() - 1);
-    Arguments.push_back(Text);
-  }
+  for (int I = 0; I < Count; ++I)
+    Arguments.push_back(WideToUtf8(Wide[I]));
   LocalFree(Wide);
   return Arguments;
 }
 
 std::string AppDataDirectory()
 {
-  const char* AppData = std::getenv("APPDATA");
-  if (AppData == nullptr || *AppData == '\0')
-    throw TError("Le dossier des données de l'utilisateur est inconnu : APPDATA n'est pas défini");
-  return AnsiToUtf8(AppData) + "\\Tavrelo";
+  PWSTR Folder = nullptr;
+  const HRESULT Result = SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &Folder);
+  std::wstring Path;
+  if (SUCCEEDED(Result) && Folder != nullptr)
+    Path = Folder;
+  CoTaskMemFree(Folder);
+  if (Path.empty())
+    throw TError("Le dossier des données de l'utilisateur est inconnu : le dossier AppData\\Roaming est introuvable");
+  return WideToUtf8(Path) + "\\Tavrelo";
 }
 
-void UseUtf8Console() { SetConsoleOutputCP(CP_UTF8); }
+TUtf8Console::TUtf8Console() : FSavedOutput(GetConsoleOutputCP()) { SetConsoleOutputCP(CP_UTF8); }
+
+TUtf8Console::~TUtf8Console()
+{
+  if (FSavedOutput != 0)
+    SetConsoleOutputCP(FSavedOutput);
+}
 
 void SleepFor(std::chrono::milliseconds Time) { Sleep(static_cast<DWORD>(Time.count())); }

@@ -21,12 +21,12 @@ bool IsWan(const MIB_IFROW& Row)
 } // namespace
 
 bool WanCarriesDefaultRoute(const TMIBIfArray& Rows, const std::vector<uint32_t>& RouteIndexes,
-                            const std::vector<std::string>& Links)
+                            const std::vector<std::string>& Links, const std::vector<uint32_t>& LinkIndexes)
 {
   for (const MIB_IFROW& Row : Rows) {
     if (std::find(RouteIndexes.begin(), RouteIndexes.end(), Row.dwIndex) == RouteIndexes.end())
       continue;
-    if (Row.dwOperStatus >= ConnectedOperStatus && (Links.empty() ? IsWan(Row) : IsNamedLink(Row, Links)))
+    if (Row.dwOperStatus >= ConnectedOperStatus && (Links.empty() ? IsWan(Row) : IsNamedLink(Row, Links, LinkIndexes)))
       return true;
   }
   return false;
@@ -41,5 +41,6 @@ bool TWin32ConnectedState::InternetGetConnectedState()
     return false;
   TMIBIfArray Rows;
   FetchIfTable(FIpHelper, Rows);
-  return WanCarriesDefaultRoute(Rows, ReadDefaultRouteIndexes(), FLinks);
+  const std::vector<uint32_t> LinkIndexes = FLinks.empty() ? std::vector<uint32_t>{} : NamedLinkIndexes(ReadAdapterNames(), FLinks);
+  return WanCarriesDefaultRoute(Rows, ReadDefaultRouteIndexes(), FLinks, LinkIndexes);
 }

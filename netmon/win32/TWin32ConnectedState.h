@@ -9,9 +9,11 @@
 // Answer whether one of the interfaces RouteIndexes (those carrying a default
 // route) is up in Rows and is the plan's link: with no Links named, a WAN link
 // (a PPP or WWAN row, or one whose description holds "Wan", "WAN" or "wan");
-// with Links named, one of those, whatever its kind.
+// with Links named, one of those (by description, or by index in LinkIndexes:
+// the adapters whose connection name is named), whatever its kind.  Route
+// indexes are those of the IPv4 and IPv6 default routes.
 bool WanCarriesDefaultRoute(const TMIBIfArray& Rows, const std::vector<uint32_t>& RouteIndexes,
-                            const std::vector<std::string>& Links = {});
+                            const std::vector<std::string>& Links = {}, const std::vector<uint32_t>& LinkIndexes = {});
 
 // The connected state of WinINet, counted only while a default route leaves
 // through the plan's link and that link is up: a WAN miniport row beside a

@@ -74,3 +74,14 @@ TEST(Win32ConnectedState, WineLanConnectionIsConnectedButDoesNotCount)
       EXPECT_TRUE(Named.InternetGetConnectedState()) << DescriptionOf(Made);
     }
 }
+
+TEST(Win32ConnectedState, ALinkNamedByItsConnectionNameCountsWithAnIpv6Route)
+{
+  const TMIBIfArray Rows = {
+      Row(2, "Intel(R) PRO/1000", IF_TYPE_ETHERNET_CSMACD, 5),
+      Row(7, "Realtek USB GbE Family Controller", IF_TYPE_ETHERNET_CSMACD, 5),
+  };
+  // Index 7 carries only an IPv6 default route; "Ethernet 2" names it.
+  EXPECT_TRUE(WanCarriesDefaultRoute(Rows, {7}, {"Ethernet 2"}, {7}));
+  EXPECT_FALSE(WanCarriesDefaultRoute(Rows, {2}, {"Ethernet 2"}, {7}));
+}
