@@ -5,11 +5,7 @@
 #include <vector>
 
 #include "accounting/TCommandLine.h"
-#include "accounting/TStatusReport.h"
 #include "desktop/win32/Win32Console.h"
-#include "netmon/win32/TWin32ConnectedState.h"
-#include "netmon/win32/TWin32IpHelper.h"
-#include "platform/win32/TWin32VersionInfo.h"
 
 int main()
 {
@@ -25,17 +21,7 @@ int main()
     std::cerr << UsageErrorText(Error);
     return UsageExitStatus;
   }
-  // The links named with --link are the plan's; none named means every WAN link.
-  TWin32IpHelper IpHelper(Line.LinkNames);
-  TWin32ConnectedState ConnectedState(Line.LinkNames);
-  TStatusServices Services{
-      IpHelper,
-      ConnectedState,
-      [](TInfo Key, std::string& Value) { return QueryOwnVersionValue(Key, Value); },
-      [](std::chrono::milliseconds Time) { SleepFor(Time); },
-      [] { return AppDataDirectory(); },
-  };
-  const int Status = RunConsoleCommand(Line, Services, std::cout, std::cerr);
+  const int Status = RunWin32ConsoleCommand(Line, std::cout, std::cerr);
   // Written while the console still reads UTF-8.
   std::cout.flush();
   std::cerr.flush();

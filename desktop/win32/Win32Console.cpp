@@ -1,9 +1,15 @@
-#include <windows.h>
+#include "desktop/win32/Win32Prelude.h"
 #include <shellapi.h>
 #include <shlobj.h>
 #include <knownfolders.h>
 
 #include "desktop/win32/Win32Console.h"
+
+#include "accounting/TCommandLine.h"
+#include "accounting/TStatusReport.h"
+#include "netmon/win32/TWin32ConnectedState.h"
+#include "netmon/win32/TWin32IpHelper.h"
+#include "platform/win32/TWin32VersionInfo.h"
 #include "platform/TError.h"
 #include "platform/win32/Win32Text.h"
 
@@ -39,6 +45,21 @@ TUtf8Console::~TUtf8Console()
 {
   if (FSavedOutput != 0)
     SetConsoleOutputCP(FSavedOutput);
+}
+
+int RunWin32ConsoleCommand(const TCommandLine& Line, std::ostream& Out, std::ostream& Err)
+{
+  // The links named with --link are the plan's; none named means every WAN link.
+  TWin32IpHelper IpHelper(Line.LinkNames);
+  TWin32ConnectedState ConnectedState(Line.LinkNames);
+  TStatusServices Services{
+      IpHelper,
+      ConnectedState,
+      [](TInfo Key, std::string& Value) { return QueryOwnVersionValue(Key, Value); },
+      [](std::chrono::milliseconds Time) { SleepFor(Time); },
+      [] { return AppDataDirectory(); },
+  };
+  return RunConsoleCommand(Line, Services, Out, Err);
 }
 
 void SleepFor(std::chrono::milliseconds Time) { Sleep(static_cast<DWORD>(Time.count())); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,9 @@ public:
 private:
   unsigned FSavedOutput;
 };
+// Run the console command of Line (help, version, status) over the Win32
+// services, writing on Out and Err; answer the exit status.
+struct TCommandLine;
+int RunWin32ConsoleCommand(const TCommandLine& Line, std::ostream& Out, std::ostream& Err);
 // Wait Time.
 void SleepFor(std::chrono::milliseconds Time);
