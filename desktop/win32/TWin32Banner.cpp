@@ -120,7 +120,10 @@ TPlace TWin32Banner::BannerPlace() const
 
 void TWin32Banner::MoveBanner(TPlace Place)
 {
-  SetWindowPos(Handle(), nullptr, Place.Left, Place.Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // SWP_NOREDRAW: what the move uncovers is the window system's to repaint.  Without it wine repaints the
+  // desktop under the banner's whole rectangle, over the windows beneath the region's bare parts.
+  SetWindowPos(Handle(), nullptr, Place.Left, Place.Top, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
 void TWin32Banner::SetBannerWidth(int32_t Width)
