@@ -324,6 +324,11 @@ LRESULT TWin32Banner::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam)
   }
   case WM_MOUSEACTIVATE:
     return MA_NOACTIVATE;
+  case WM_COMMAND:
+    // A menu command sent to the banner (an accelerator, or a test driving the program as a user would).
+    if (LOWORD(WParam) >= MenuCommandBase && LOWORD(WParam) <= MenuCommandBase + static_cast<UINT>(TCommand::Quitter1))
+      FPresenter.Run(static_cast<TCommand>(LOWORD(WParam) - MenuCommandBase));
+    return 0;
   case WM_CONTEXTMENU: {
     POINT Where{GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)};
     if (Where.x == -1 && Where.y == -1)
