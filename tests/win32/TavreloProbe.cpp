@@ -248,6 +248,41 @@ int TrayForget()
   return Deleted ? 0 : 1;
 }
 
+// A taskbar that refuses icons: a window of Explorer's class "Shell_TrayWnd",
+// made after Explorer's so that Shell_NotifyIconW finds it first, which
+// answers every icon request (WM_COPYDATA) with a refusal for Seconds, then goes.
+int RefusingTray(int Seconds)
+{
+  static int Refused = 0;
+  WNDCLASSW Class{};
+  Class.lpfnWndProc = [](HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) -> LRESULT {
+    if (Message == WM_COPYDATA) {
+      ++Refused;
+      return FALSE;
+    }
+    return DefWindowProcW(Window, Message, WParam, LParam);
+  };
+  Class.hInstance = GetModuleHandleW(nullptr);
+  Class.lpszClassName = L"Shell_TrayWnd";
+  RegisterClassW(&Class);
+  const HWND Tray = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"Shell_TrayWnd", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                    Class.hInstance, nullptr);
+  // Above Explorer's taskbar, itself topmost: FindWindowW meets this one first.
+  SetWindowPos(Tray, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  std::printf("refusing\n");
+  std::fflush(stdout);
+  const ULONGLONG End = GetTickCount64() + static_cast<ULONGLONG>(Seconds) * 1000;
+  while (GetTickCount64() < End) {
+    MSG Message;
+    while (PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE))
+      DispatchMessageW(&Message);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+  }
+  DestroyWindow(Tray);
+  std::printf("refused %d\n", Refused);
+  return Refused > 0 ? 0 : 1;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -269,6 +304,8 @@ int wmain(int argc, wchar_t** argv)
     Status = Command(Narrow(Arg(2, L"")));
   else if (What == L"taskbarcreated")
     Status = TaskbarCreated();
+  else if (What == L"refusing-tray")
+    Status = RefusingTray(std::stoi(Arg(2, L"5")));
   else if (What == L"tray-forget")
     Status = TrayForget();
   std::fflush(stdout);
