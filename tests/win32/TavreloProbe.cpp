@@ -174,6 +174,8 @@ int Box(const std::wstring& Title, const std::wstring& Button, int Ms)
       std::printf("button %s\n", Text.c_str());
       if (!Button.empty() && WideOf(Text) == Button)
         PressWith = Child;
+    } else if (_wcsicmp(Class, L"Static") == 0 && (GetWindowLongPtrW(Child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+      std::printf("icon 1\n");
     } else if (_wcsicmp(Class, L"Static") == 0 && !Text.empty()) {
       std::printf("text %s\n", Text.c_str());
     } else if (_wcsicmp(Class, L"Edit") == 0) {

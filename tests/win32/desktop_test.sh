@@ -146,6 +146,19 @@ check "with OK only" "OK" "$(printf '%s\n' "$Box" | awk '$1 == "button" { printf
 probe box Tavrelo OK >/dev/null
 sleep 0.3
 
+# An error in a handler: the critical box titled Tavrelo with the error's text; the program runs on.
+Lines=$(cat "$Data/decompte_internet.log")
+printf '13/12/2026 05:00:00\r\nabc\r\n20\r\n' >"$Data/decompte_internet.log"
+probe command Changer1 >/dev/null
+probe input "Entrer le jour de R.A.Z. du compteur" 15 >/dev/null
+Box=$(probe box Tavrelo "")
+check "a damaged counter is reported in a box" "'abc' n'est pas une valeur entière correcte." "$(field text "$Box")"
+check "with the stop icon" 1 "$(field icon "$Box")"
+probe box Tavrelo OK >/dev/null
+printf '%s\n' "$Lines" >"$Data/decompte_internet.log"
+sleep 0.5
+check "the banner is still there" 1 "$(field topmost "$(probe banner 1)")"
+
 # The secondary windows.
 probe command Voirledtaildesconnexions1 >/dev/null
 Grid=$(probe window TavreloForm2)
@@ -195,6 +208,21 @@ if kill -0 "$app_pid" 2>/dev/null; then
 else
   echo "ok: Quitter ended the program"
 fi
+# At scale 2 (192 dpi) the banner sits at -96 with the region doubled.
+in_ns wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
+in_ns wine "$Exe" --directory "$WinData" --link wan0 </dev/null >"$work/app2.log" 2>&1 &
+app_pid=$!
+Banner=$(probe banner 2)
+read -r L T R B <<<"$(field rect "$Banner")"
+check "at scale 2 the banner is tucked at y -96" -96 "$T"
+check "at scale 2 the region is the design's, doubled" 1 "$(field regionmatches "$Banner")"
+check "at scale 2 the region's bounds" "24 0 528 172" "$(field regionbound "$Banner")"
+sleep 1
+screenshot "$work/scale2.png"
+probe command Quitter1 >/dev/null
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+in_ns wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1
+
 # The screenshots stay beside the build for a look.
 cp "$work"/*.png "$Build/tests/win32/" 2>/dev/null
 [ "$failures" -eq 0 ]
