@@ -168,7 +168,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     }
   };
   TWin32Banner Form1({Display, Accounting, Monitor, Dialogs, Boundary, ShowWindowOf});
-  Dialogs.SetOwner(Form1.Handle());
   App.OnShowBanner = [&Form1] { Form1.SetBannerVisible(true); };
   TWin32Tray Tray(
       Form1.Presenter(), Form1.Presenter().TrayTooltip(), [&Form1] { Form1.SetBannerVisible(true); },
@@ -177,6 +176,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
           ErrorBox.Open(LParam);
       });
   ErrorBox.SetQueue(Tray.Handle());
+  // The boxes are owned by the hidden window, as VCL's are by the application's: wine hands a window that owns
+  // a box, or that the box's end activates, to the window manager, which would hold the banner on the screen.
+  Dialogs.SetOwner(Tray.Handle());
   Form1.SetTray(&Tray);
   // Without a notification area nothing could bring a hidden banner back: "Masquer" is refused then.
   Form1.Presenter().SetTrayHostPresent([&Tray] { return Tray.Added(); });

@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+
 #include "desktop/presenter/TTexts.h"
 #include "desktop/presenter/TWindowPresenters.h"
 #include "desktop/win32/TWin32Tray.h"
@@ -81,7 +83,7 @@ TWin32Banner::TWin32Banner(TWin32BannerServices Services)
   // Never activated (WS_EX_NOACTIVATE): wine hands an activated window to the window manager, which would keep
   // the banner on the screen instead of tucked above its edge.
   Create(L"TavreloBanner", WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, WS_POPUP, L"Tavrelo", 0, 0, 930 * FScale,
-         FPresenter.Height(), nullptr, nullptr, LoadPngIcon(IconResource32, 32));
+         WindowHeight(), nullptr, nullptr, LoadPngIcon(IconResource32, 32));
   // The region is made once from the design's rectangles; the window owns it from here on.
   SetWindowRgn(Handle(), MakeRegion(FPresenter.Region()), FALSE);
   SetTimer(Handle(), MarqueeTimer, MarqueeInterval, nullptr);
@@ -128,7 +130,15 @@ void TWin32Banner::MoveBanner(TPlace Place)
 
 void TWin32Banner::SetBannerWidth(int32_t Width)
 {
-  SetWindowPos(Handle(), nullptr, 0, 0, Width, FPresenter.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(Handle(), nullptr, 0, 0, Width, WindowHeight(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int TWin32Banner::WindowHeight() const
+{
+  // The design's height, but never the whole monitor: a topmost window as wide as the screen that covers it is
+  // taken for a full-screen program (Windows hides its taskbar, wine hands it to the window manager).  Only the
+  // region shows, 86 rows of it.
+  return std::min(FPresenter.Height(), PrimaryHeight() - 1);
 }
 
 bool TWin32Banner::BannerVisible() const { return IsWindowVisible(Handle()) != FALSE; }

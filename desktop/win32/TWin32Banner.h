@@ -64,6 +64,8 @@ private:
   TElement ElementAt(POINT Design) const;
   // Paint the skin and every element into Dc.
   void Paint(HDC Dc);
+  // Answer the window's height: the presenter's, less than the primary monitor's.
+  int WindowHeight() const;
   // Answer the window that owns the popup menu.
   HWND MenuOwner() const;
   // A design rectangle in window pixels.

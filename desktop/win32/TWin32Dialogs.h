@@ -1,5 +1,6 @@
 // The modal boxes of the Win32 renderer: messages, confirmations, input
-// queries and error boxes, owned by the banner.  Each runs the system's modal
+// queries and error boxes, owned by the program's hidden window (never the
+// banner, which is never activated).  Each runs the system's modal
 // loop, in which every timer keeps firing.
 #pragma once
 #include "desktop/win32/Win32Prelude.h"
@@ -18,7 +19,7 @@ inline constexpr const wchar_t* ConfirmationCaption = L"Confirmation";
 class TWin32Dialogs : public TDialogs {
 public:
   explicit TWin32Dialogs(TErrorBoundary& Boundary) : FBoundary(Boundary) {}
-  // Give the boxes Owner (the banner) as owner.
+  // Give the boxes Owner as owner.
   void SetOwner(HWND Owner) { FOwner = Owner; }
   HWND Owner() const { return FOwner; }
 

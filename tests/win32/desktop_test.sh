@@ -118,7 +118,7 @@ Box=$(probe box Confirmation "")
 check "the reset asks in a box titled Confirmation" "Confirmation" "$(field box "$Box")"
 check "with the question" "Initialiser les valeurs enregistrées" "$(field text "$Box")"
 check "its buttons are &Oui and &Non" "&Oui &Non" "$(printf '%s\n' "$Box" | awk '$1 == "button" { printf "%s%s", s, $2; s = " " }')"
-check "the box is owned by the banner" TavreloBanner "$(field owner "$Box")"
+check "the box is owned by the program's hidden window" TavreloTray "$(field owner "$Box")"
 L1=$(field rect "$(probe banner 1)" | cut -d' ' -f1)
 sleep 1
 L2=$(field rect "$(probe banner 1)" | cut -d' ' -f1)
@@ -130,6 +130,8 @@ sleep 0.5
 # The plan as an input query of our own: the counter's third line takes the typed value.
 Plan=$(sed -n 3p "$Data/decompte_internet.log" | tr -d '\r')
 probe command Fixerleforfait1 >/dev/null
+probe box "Fixer le forfait en heures" "" >/dev/null
+screenshot "$work/input.png"
 Query=$(probe input "Fixer le forfait en heures" 20)
 check "the plan query starts with the current plan" "$Plan" "$(field edit "$Query")"
 sleep 1
@@ -154,6 +156,7 @@ probe input "Entrer le jour de R.A.Z. du compteur" 15 >/dev/null
 Box=$(probe box Tavrelo "")
 check "a damaged counter is reported in a box" "'abc' n'est pas une valeur entière correcte." "$(field text "$Box")"
 check "with the stop icon" 1 "$(field icon "$Box")"
+screenshot "$work/error.png"
 probe box Tavrelo OK >/dev/null
 printf '%s\n' "$Lines" >"$Data/decompte_internet.log"
 sleep 0.5
@@ -174,6 +177,30 @@ probe command VersionInfo1 >/dev/null
 check "Version Info shows the about box" 1 "$(field visible "$(probe window TavreloAboutBox)")"
 sleep 0.5
 screenshot "$work/windows.png"
+
+x xdotool mousemove 5 700
+probe command Rduite1 >/dev/null
+sleep 0.3
+check "Masquer hides the banner" 0 "$(field visible "$(probe window TavreloBanner)")"
+probe command Rduite1 >/dev/null
+sleep 0.3
+check "Masquer again shows it" 1 "$(field visible "$(probe window TavreloBanner)")"
+# A left click on the handle reveals the banner.
+read -r L T R B <<<"$(field rect "$(probe banner 1)")"
+x xdotool mousemove $((L + 45)) 20
+sleep 0.4
+x xdotool click 1
+sleep 0.4
+read -r L T R B <<<"$(field rect "$(probe banner 1)")"
+check "a left click on the handle reveals the banner at y 48" 48 "$T"
+screenshot "$work/revealed.png"
+# The pointer over the bare skin tucks it again.
+x xdotool mousemove $((L + 100)) 60
+sleep 0.4
+x xdotool mousemove $((L + 102)) 61
+sleep 0.4
+read -r L T R B <<<"$(field rect "$(probe banner 1)")"
+check "the pointer over the bare skin tucks it at y -48" -48 "$T"
 
 # A session: the default route through wan0 makes the link up; its removal ends the session.
 Before=$(sed -n 2p "$Data/decompte_internet.log" | tr -d '\r')
@@ -215,6 +242,7 @@ app_pid=$!
 Banner=$(probe banner 2)
 read -r L T R B <<<"$(field rect "$Banner")"
 check "at scale 2 the banner is tucked at y -96" -96 "$T"
+check "at scale 2 the banner is less high than the screen" 767 "$((B - T))"
 check "at scale 2 the region is the design's, doubled" 1 "$(field regionmatches "$Banner")"
 check "at scale 2 the region's bounds" "24 0 528 172" "$(field regionbound "$Banner")"
 sleep 1
