@@ -169,23 +169,23 @@ bool TWin32Dialogs::Confirm(const std::string& Text)
 bool TWin32Dialogs::InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value)
 {
   TTemplate Made;
-  // The box: 180 x 63 dialog units, the system's message font.
+  // The box: 180 x 71 dialog units, the system's message font; the prompt has room for two lines.
   Made.Dword(DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU);
   Made.Dword(0);
   Made.Word(4);
   Made.Word(0);
   Made.Word(0);
   Made.Word(180);
-  Made.Word(63);
+  Made.Word(71);
   Made.Word(0); // no menu
   Made.Word(0); // the dialog class
   Made.Text(L"");
   Made.Word(8);
   Made.Text(L"MS Shell Dlg");
-  Made.Item(SS_LEFT, 7, 7, 166, 10, PromptId, 0x0082, L"");
-  Made.Item(WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 7, 20, 166, 12, EditId, 0x0081, L"");
-  Made.Item(BS_DEFPUSHBUTTON | WS_TABSTOP, 69, 41, 50, 14, IDOK, 0x0080, L"OK");
-  Made.Item(BS_PUSHBUTTON | WS_TABSTOP, 123, 41, 50, 14, IDCANCEL, 0x0080, L"Annuler");
+  Made.Item(SS_LEFT, 7, 7, 166, 18, PromptId, 0x0082, L"");
+  Made.Item(WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 7, 28, 166, 12, EditId, 0x0081, L"");
+  Made.Item(BS_DEFPUSHBUTTON | WS_TABSTOP, 69, 49, 50, 14, IDOK, 0x0080, L"OK");
+  Made.Item(BS_PUSHBUTTON | WS_TABSTOP, 123, 49, 50, 14, IDCANCEL, 0x0080, L"Annuler");
   Made.Align();
   TQuery Query{Wide(Caption), Wide(Prompt), Wide(Value)};
   {

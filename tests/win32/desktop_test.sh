@@ -131,6 +131,7 @@ sleep 0.5
 Plan=$(sed -n 3p "$Data/decompte_internet.log" | tr -d '\r')
 probe command Fixerleforfait1 >/dev/null
 probe box "Fixer le forfait en heures" "" >/dev/null
+sleep 0.5
 screenshot "$work/input.png"
 Query=$(probe input "Fixer le forfait en heures" 20)
 check "the plan query starts with the current plan" "$Plan" "$(field edit "$Query")"
@@ -156,6 +157,7 @@ probe input "Entrer le jour de R.A.Z. du compteur" 15 >/dev/null
 Box=$(probe box Tavrelo "")
 check "a damaged counter is reported in a box" "'abc' n'est pas une valeur entière correcte." "$(field text "$Box")"
 check "with the stop icon" 1 "$(field icon "$Box")"
+sleep 0.5
 screenshot "$work/error.png"
 probe box Tavrelo OK >/dev/null
 printf '%s\n' "$Lines" >"$Data/decompte_internet.log"
