@@ -7,19 +7,23 @@
 
 namespace {
 
-// The buttons' French names, put in by a hook when the box activates.
+// The buttons' French names, put in by a hook when the box has built its
+// controls (WM_INITDIALOG), whether or not the box is activated then.
 HHOOK ButtonHook = nullptr;
 
 LRESULT CALLBACK NameButtons(int Code, WPARAM WParam, LPARAM LParam)
 {
-  if (Code == HCBT_ACTIVATE) {
-    const HWND Box = reinterpret_cast<HWND>(WParam);
+  const auto* Sent = reinterpret_cast<const CWPRETSTRUCT*>(LParam);
+  if (Code == HC_ACTION && Sent != nullptr && Sent->message == WM_INITDIALOG) {
+    const HWND Box = Sent->hwnd;
     if (GetDlgItem(Box, IDYES) != nullptr)
       SetDlgItemTextW(Box, IDYES, L"&Oui");
     if (GetDlgItem(Box, IDNO) != nullptr)
       SetDlgItemTextW(Box, IDNO, L"&Non");
     if (GetDlgItem(Box, IDOK) != nullptr)
       SetDlgItemTextW(Box, IDOK, L"OK");
+    // Above every window of ours, the topmost help window and gauge included.
+    SetWindowPos(Box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   return CallNextHookEx(ButtonHook, Code, WParam, LParam);
 }
@@ -132,7 +136,7 @@ private:
 
 int FrenchMessageBox(HWND Owner, const std::string& Text, const wchar_t* Caption, UINT Style)
 {
-  ButtonHook = SetWindowsHookExW(WH_CBT, NameButtons, nullptr, GetCurrentThreadId());
+  ButtonHook = SetWindowsHookExW(WH_CALLWNDPROCRET, NameButtons, nullptr, GetCurrentThreadId());
   const int Answer = MessageBoxW(Owner, WithCrLf(Text).c_str(), Caption, Style | MB_SETFOREGROUND | MB_TOPMOST);
   if (ButtonHook != nullptr)
     UnhookWindowsHookEx(ButtonHook);

@@ -159,6 +159,9 @@ int Box(const std::wstring& Title, const std::wstring& Button, int Ms)
     return 1;
   }
   std::printf("box %s\n", TextOf(Found).c_str());
+  RECT Place;
+  GetWindowRect(Found, &Place);
+  PrintRect("rect", Place);
   const HWND Owner = GetWindow(Found, GW_OWNER);
   wchar_t OwnerClass[64] = {};
   if (Owner != nullptr)

@@ -119,11 +119,16 @@ check "the reset asks in a box titled Confirmation" "Confirmation" "$(field box 
 check "with the question" "Initialiser les valeurs enregistr√©es" "$(field text "$Box")"
 check "its buttons are &Oui and &Non" "&Oui &Non" "$(printf '%s\n' "$Box" | awk '$1 == "button" { printf "%s%s", s, $2; s = " " }')"
 check "the box is owned by the program's hidden window" TavreloTray "$(field owner "$Box")"
+sleep 0.5
+screenshot "$work/confirmation.png"
+read -r BL BT BR BB <<<"$(field rect "$Box")"
+# The box is on the screen, above the help window: its face, not the help text's white, at its body's left.
+check_true "the box shows above the other windows ($(pixel "$work/confirmation.png" $((BL + 8)) $((BB - 12))))" \
+  test "$(pixel "$work/confirmation.png" $((BL + 8)) $((BB - 12)))" != "255,255,255"
 L1=$(field rect "$(probe banner 1)" | cut -d' ' -f1)
 sleep 1
 L2=$(field rect "$(probe banner 1)" | cut -d' ' -f1)
 check_true "the marquee goes on inside the box ($((L2 - L1)))" test $((L2 - L1)) -ge 5
-screenshot "$work/confirmation.png"
 probe box Confirmation "&Non" >/dev/null
 sleep 0.5
 
@@ -159,6 +164,9 @@ check "a damaged counter is reported in a box" "'abc' n'est pas une valeur enti√
 check "with the stop icon" 1 "$(field icon "$Box")"
 sleep 0.5
 screenshot "$work/error.png"
+read -r BL BT BR BB <<<"$(field rect "$Box")"
+check_true "the error box shows above the other windows ($(pixel "$work/error.png" $((BL + 8)) $((BB - 12))))" \
+  test "$(pixel "$work/error.png" $((BL + 8)) $((BB - 12)))" != "255,255,255"
 probe box Tavrelo OK >/dev/null
 printf '%s\n' "$Lines" >"$Data/decompte_internet.log"
 sleep 0.5
