@@ -2,17 +2,10 @@
 // The embedded files' lookup, not the Win32 macro.
 #undef FindResource
 
+#include "platform/win32/Win32Text.h"
 #include "resources/TResources.h"
 
-std::wstring Wide(const std::string& Text)
-{
-  if (Text.empty())
-    return {};
-  const int Length = MultiByteToWideChar(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), nullptr, 0);
-  std::wstring Out(static_cast<size_t>(Length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), Out.data(), Length);
-  return Out;
-}
+std::wstring Wide(const std::string& Text) { return Utf8ToWide(Text); }
 
 HICON LoadPngIcon(std::string_view Name, int Size)
 {

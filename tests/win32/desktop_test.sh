@@ -21,21 +21,7 @@ if [ -z "${TAVRELO_SUITE_LOCK_HELD:-}" ]; then
 fi
 
 work=$(mktemp -d)
-failures=0
 fail() { echo "FAIL: $*"; end_wine_desktop; end_run; exit 1; }
-check() { # check WHAT EXPECTED ACTUAL
-  if [ "$2" != "$3" ]; then
-    echo "FAIL: $1: expected [$2], got [$3]"
-    failures=$((failures + 1))
-  else
-    echo "ok: $1"
-  fi
-}
-check_true() { # check_true WHAT CONDITION...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
-}
 . "$Source/tests/lib/harness.sh"
 . "$Source/tests/win32/wine_harness.sh"
 trap 'cp "$work"/*.png "$Build/tests/win32/" 2>/dev/null; end_wine_desktop; end_run' EXIT

@@ -17,13 +17,7 @@ if [ -z "${TAVRELO_SUITE_LOCK_HELD:-}" ]; then
 fi
 
 work=$(mktemp -d)
-failures=0
 fail() { echo "FAIL: $*"; end_shell; end_run; exit 1; }
-check_true() { # check_true WHAT CONDITION...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
-}
 . "$Source/tests/lib/harness.sh"
 . "$Source/tests/win32/wine_harness.sh"
 ns=

@@ -2,6 +2,23 @@
 # The caller keeps $work, $Build (build-windows) and a fail function; $ns
 # names the network namespace everything runs in (empty: none).
 
+# Count a check: WHAT EXPECTED ACTUAL.
+failures=0
+check() {
+  if [ "$2" != "$3" ]; then
+    echo "FAIL: $1: expected [$2], got [$3]"
+    failures=$((failures + 1))
+  else
+    echo "ok: $1"
+  fi
+}
+# Count a check: WHAT CONDITION...
+check_true() {
+  local what=$1
+  shift
+  if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
+}
+
 # Run a command with no descriptor of ours beyond 0 to 2: a wine server or
 # service that outlives the test must not keep the suite lock (or a pipe) open.
 detached() {
