@@ -36,16 +36,18 @@ bool HideOnClose(HWND Window, UINT Message)
 
 TWin32Form2::TWin32Form2(const TNetMonitor& Monitor, const TForm2Display& Display) : FMonitor(Monitor), FDisplay(Display)
 {
-  Create(L"TavreloForm2", 0, WS_OVERLAPPEDWINDOW, Wide(Form2Caption), 198, 114, 667, 243, nullptr,
+  // The design's pixels at 96 dpi, times the screen's scale.
+  const int S = ScreenScale();
+  Create(L"TavreloForm2", 0, WS_OVERLAPPEDWINDOW, Wide(Form2Caption), 198 * S, 114 * S, 667 * S, 243 * S, nullptr,
          GetSysColorBrush(COLOR_BTNFACE), LoadPngIcon(IconResource32, 32));
-  FFont = MakeFont(L"Arial", 11);
+  FFont = MakeFont(L"Arial", 11 * S);
   FList = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS, 0,
-                          0, 659, 185, Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+                          0, 659 * S, 185 * S, Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
   ListView_SetExtendedListViewStyle(FList, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
-  FLabel1 = CreateWindowExW(0, L"STATIC", L"Indicateur", WS_CHILD | WS_VISIBLE, 8, 192, 200, 15, Handle(), nullptr,
-                            GetModuleHandleW(nullptr), nullptr);
-  FLabel2 = CreateWindowExW(0, L"STATIC", L"Label2", WS_CHILD | WS_VISIBLE, 232, 192, 200, 15, Handle(), nullptr,
-                            GetModuleHandleW(nullptr), nullptr);
+  FLabel1 = CreateWindowExW(0, L"STATIC", L"Indicateur", WS_CHILD | WS_VISIBLE, 8 * S, 192 * S, 200 * S, 15 * S,
+                            Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+  FLabel2 = CreateWindowExW(0, L"STATIC", L"Label2", WS_CHILD | WS_VISIBLE, 232 * S, 192 * S, 200 * S, 15 * S, Handle(),
+                            nullptr, GetModuleHandleW(nullptr), nullptr);
   for (HWND Child : {FList, FLabel1, FLabel2})
     SendMessageW(Child, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
   const TStringGrid& Grid = FMonitor.sgmib;
@@ -53,7 +55,7 @@ TWin32Form2::TWin32Form2(const TNetMonitor& Monitor, const TForm2Display& Displa
     std::wstring Header = Wide(Grid.Cell(Col, 0));
     LVCOLUMNW Column{};
     Column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    Column.cx = 64;
+    Column.cx = 64 * S;
     Column.pszText = Header.data();
     Column.iSubItem = Col;
     ListView_InsertColumn(FList, Col, &Column);
@@ -110,7 +112,7 @@ LRESULT TWin32Form2::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam)
   if (HideOnClose(Handle(), Message))
     return 0;
   if (Message == WM_SIZE && FList != nullptr) {
-    MoveWindow(FList, 0, 0, LOWORD(LParam), 185, TRUE);
+    MoveWindow(FList, 0, 0, LOWORD(LParam), 185 * ScreenScale(), TRUE);
     return 0;
   }
   if (Message == WM_DESTROY && FFont != nullptr) {
@@ -126,10 +128,11 @@ TWin32Form3::TWin32Form3(const TForm3Display& Display) : FDisplay(Display)
 {
   const DWORD Style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
   const DWORD ExStyle = WS_EX_TOPMOST | WS_EX_DLGMODALFRAME;
-  const SIZE Outer = OuterSize(Style, ExStyle, 155, 446);
+  const int S = ScreenScale();
+  const SIZE Outer = OuterSize(Style, ExStyle, 155 * S, 446 * S);
   Create(L"TavreloForm3", ExStyle, Style, Wide(Form3Caption), 0, 0, Outer.cx, Outer.cy, nullptr,
          GetSysColorBrush(COLOR_BTNFACE));
-  FFont = MakeFont(L"Arial", 11, FW_BOLD);
+  FFont = MakeFont(L"Arial", 11 * S, FW_BOLD);
   FShown = FDisplay.Gauge1;
 }
 
@@ -192,10 +195,11 @@ LRESULT TWin32Form3::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam)
 
 TWin32Form4::TWin32Form4()
 {
-  Create(L"TavreloForm4", WS_EX_TOPMOST | WS_EX_LAYERED, WS_OVERLAPPEDWINDOW, Wide(Form4Caption), 0, 0, 771, 470,
+  const int S = ScreenScale();
+  Create(L"TavreloForm4", WS_EX_TOPMOST | WS_EX_LAYERED, WS_OVERLAPPEDWINDOW, Wide(Form4Caption), 0, 0, 771 * S, 470 * S,
          nullptr, GetSysColorBrush(COLOR_BTNFACE));
   SetLayeredWindowAttributes(Handle(), 0, static_cast<BYTE>(FFade.AlphaBlendValue()), LWA_ALPHA);
-  FFont = CreateFontW(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+  FFont = CreateFontW(-15 * S, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial");
   RECT Client;
   GetClientRect(Handle(), &Client);
@@ -253,14 +257,15 @@ LRESULT TWin32Form4::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam)
 
 // ---- TVerAboutBox -------------------------------------------------------------
 
-TWin32AboutBox::TWin32AboutBox()
+TWin32AboutBox::TWin32AboutBox() : FScale(ScreenScale())
 {
-  const POINT At = CentredOnScreen(272, 83);
-  Create(L"TavreloAboutBox", WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WS_POPUP, Wide(AboutBoxCaption), At.x, At.y, 272, 83,
-         nullptr, GetSysColorBrush(COLOR_BTNFACE));
-  FIcon = LoadPngIcon(IconResource32, 32);
-  FFont = MakeFont(L"Arial", 11);
-  FButton = CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 58, 273, 25, Handle(),
+  const int S = FScale;
+  const POINT At = CentredOnScreen(272 * S, 83 * S);
+  Create(L"TavreloAboutBox", WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WS_POPUP, Wide(AboutBoxCaption), At.x, At.y, 272 * S,
+         83 * S, nullptr, GetSysColorBrush(COLOR_BTNFACE));
+  FIcon = LoadPngIcon(IconResource32, 32 * S);
+  FFont = MakeFont(L"Arial", 11 * S);
+  FButton = CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 58 * S, 273 * S, 25 * S, Handle(),
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(ButtonId)), GetModuleHandleW(nullptr), nullptr);
   SendMessageW(FButton, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
   // FormCreate: the timer runs for the rest of the program's life.
@@ -276,7 +281,7 @@ void TWin32AboutBox::ShowSplash()
     FProduct = Wide(Texts.lblProductName);
     FVersion = Wide(Texts.lblVersion);
     FCopyright = Wide(Texts.lblCopyright);
-    const POINT At = CentredOnScreen(272, 83);
+    const POINT At = CentredOnScreen(272 * FScale, 83 * FScale);
     SetWindowPos(Handle(), HWND_TOPMOST, At.x, At.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
   }
   ShowWindow(Handle(), SW_SHOWNOACTIVATE);
@@ -301,19 +306,20 @@ LRESULT TWin32AboutBox::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam
     PAINTSTRUCT Painting;
     const HDC Dc = BeginPaint(Handle(), &Painting);
     // The yellow panel with its bevels, the icon and the three labels.
-    RECT Panel{0, 0, 272, 57};
+    const int S = FScale;
+    RECT Panel{0, 0, 272 * S, 57 * S};
     const HBRUSH Yellow = CreateSolidBrush(static_cast<COLORREF>(clYellow));
     FillRect(Dc, &Panel, Yellow);
     DeleteObject(Yellow);
     DrawEdge(Dc, &Panel, EDGE_ETCHED, BF_RECT);
     if (FIcon != nullptr)
-      DrawIconEx(Dc, 8, 8, FIcon, 37, 37, 0, nullptr, DI_NORMAL);
+      DrawIconEx(Dc, 8 * S, 8 * S, FIcon, 37 * S, 37 * S, 0, nullptr, DI_NORMAL);
     SetBkMode(Dc, TRANSPARENT);
     SetTextColor(Dc, RGB(0, 0, 0));
     const HGDIOBJ Old = SelectObject(Dc, FFont);
-    TextOutW(Dc, 46, 6, FProduct.c_str(), static_cast<int>(FProduct.size()));
-    TextOutW(Dc, 46, 18, FVersion.c_str(), static_cast<int>(FVersion.size()));
-    TextOutW(Dc, 46, 30, FCopyright.c_str(), static_cast<int>(FCopyright.size()));
+    TextOutW(Dc, 46 * S, 6 * S, FProduct.c_str(), static_cast<int>(FProduct.size()));
+    TextOutW(Dc, 46 * S, 18 * S, FVersion.c_str(), static_cast<int>(FVersion.size()));
+    TextOutW(Dc, 46 * S, 30 * S, FCopyright.c_str(), static_cast<int>(FCopyright.size()));
     SelectObject(Dc, Old);
     EndPaint(Handle(), &Painting);
     return 0;

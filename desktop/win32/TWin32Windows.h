@@ -1,5 +1,6 @@
 // The secondary windows (Part 3.4) drawn with the Win32 API: renderers of the
-// display records and of the window presenters.
+// display records and of the window presenters.  Their design sizes, at 96
+// dpi, are multiplied by the screen's integer scale, as the banner's.
 #pragma once
 #include "desktop/win32/Win32Prelude.h"
 
@@ -77,6 +78,8 @@ public:
 
 private:
   TSplashPresenter FSplash;
+  // The screen's scale: the design's pixels are multiplied by it.
+  int FScale = 1;
   HWND FButton = nullptr;
   HICON FIcon = nullptr;
   HFONT FFont = nullptr;

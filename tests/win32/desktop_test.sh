@@ -241,6 +241,7 @@ check "at scale 2 the banner is tucked at y -96" -96 "$T"
 check "at scale 2 the banner is less high than the screen" 767 "$((B - T))"
 check "at scale 2 the region is the design's, doubled" 1 "$(field regionmatches "$Banner")"
 check "at scale 2 the region's bounds" "24 0 528 172" "$(field regionbound "$Banner")"
+check "at scale 2 the splash is 544 x 166" "0 0 544 166" "$(field client "$(probe window TavreloAboutBox)")"
 sleep 1
 screenshot "$work/scale2.png"
 probe command Quitter1 >/dev/null
