@@ -1,8 +1,9 @@
 #include "desktop/StartOptions.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QString>
+
+#include "desktop/qt/TQtErrorBox.h"
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -50,7 +51,8 @@ void ReportStartError(const std::string& Text, int argc, char** argv)
   const bool Headless = Platform && (std::string(Platform) == "offscreen" || std::string(Platform) == "minimal");
   if ((IsSet(GetEnv, "DISPLAY") || IsSet(GetEnv, "WAYLAND_DISPLAY")) && !Headless) {
     QApplication App(argc, argv);
-    QMessageBox::critical(nullptr, QStringLiteral("Tavrelo"), QString::fromStdString(Shown));
+    // The text may name a directory the user typed: TQtErrorBox shows it as plain text.
+    TQtErrorBox::ShowNow(Shown);
   }
 }
 

@@ -89,54 +89,52 @@ void TBannerPresenter::TrayHostChanged(bool Present)
     FPort.SetBannerVisible(true);
 }
 
+namespace {
+
+// The commands that show a window, and the window each shows.
+constexpr struct {
+  TCommand Command;
+  TWindowId Window;
+} WindowCommands[] = {
+    {TCommand::Voirledtaildesconnexions1, TWindowId::Form2},
+    {TCommand::VoirJaugeAgrandie1, TWindowId::Form3},
+    {TCommand::VersionInfo1, TWindowId::VerAboutBox},
+    {TCommand::Unpetitcoupdemain1, TWindowId::Form4},
+};
+
+// The commands on the counter and on dialling (Part 1.4), and the accounting's handler each runs.
+constexpr struct {
+  TCommand Command;
+  void (TAccounting::*Handler)();
+} AccountingCommands[] = {
+    {TCommand::Rinitialiserlecompteur1, &TAccounting::Rinitialiserlecompteur1Click},
+    {TCommand::Changer1, &TAccounting::Changer1Click},
+    {TCommand::Voir1, &TAccounting::Voir1Click},
+    {TCommand::Fixerleforfait1, &TAccounting::Fixerleforfait1Click},
+    {TCommand::Dcrocher1, &TAccounting::Dcrocher1Click},
+    {TCommand::Raccrocher1, &TAccounting::Raccrocher1Click},
+    {TCommand::Quitter1, &TAccounting::Quitter1Click},
+};
+
+} // namespace
+
 bool TBannerPresenter::Run(TCommand Command)
 {
   // A box is open: its nested loop still delivers what comes from outside it (a tray menu over D-Bus), and a
   // second box would open inside the first.  The banner's own menu cannot be reached then; neither can this.
   if (FBoundary.Modal().Open() || FBoundary.Ending())
     return false;
-  switch (Command) {
-  case TCommand::Voirledtaildesconnexions1:
-    FPort.ShowInFront(TWindowId::Form2);
-    break;
-  case TCommand::VoirJaugeAgrandie1:
-    FPort.ShowInFront(TWindowId::Form3);
-    break;
-  case TCommand::VersionInfo1:
-    FPort.ShowInFront(TWindowId::VerAboutBox);
-    break;
-  case TCommand::Unpetitcoupdemain1:
-    FPort.ShowInFront(TWindowId::Form4);
-    break;
-  case TCommand::Rduite1:
+  for (const auto& Entry : WindowCommands)
+    if (Entry.Command == Command)
+      FPort.ShowInFront(Entry.Window);
+  for (const auto& Entry : AccountingCommands)
+    if (Entry.Command == Command)
+      Guard([this, Handler = Entry.Handler] { (FAccounting.*Handler)(); });
+  if (Command == TCommand::Rduite1)
     Rduite1Click();
-    break;
-  case TCommand::Aproposde1: {
+  if (Command == TCommand::Aproposde1) {
     const std::string Text = AboutMessageText();
     Guard([this, &Text] { FDialogs.ShowMessage(Text); });
-    break;
-  }
-  case TCommand::Rinitialiserlecompteur1:
-    Guard([this] { FAccounting.Rinitialiserlecompteur1Click(); });
-    break;
-  case TCommand::Changer1:
-    Guard([this] { FAccounting.Changer1Click(); });
-    break;
-  case TCommand::Voir1:
-    Guard([this] { FAccounting.Voir1Click(); });
-    break;
-  case TCommand::Fixerleforfait1:
-    Guard([this] { FAccounting.Fixerleforfait1Click(); });
-    break;
-  case TCommand::Dcrocher1:
-    Guard([this] { FAccounting.Dcrocher1Click(); });
-    break;
-  case TCommand::Raccrocher1:
-    Guard([this] { FAccounting.Raccrocher1Click(); });
-    break;
-  case TCommand::Quitter1:
-    Guard([this] { FAccounting.Quitter1Click(); });
-    break;
   }
   return true;
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "accounting/TDisplay.h"
 
@@ -13,6 +14,22 @@ inline constexpr int32_t FadeInterval = 25;
 // Opacity of the help window when it appears, and where its fade stops, of 255.
 inline constexpr int32_t HelpStartOpacity = 10;
 inline constexpr int32_t HelpFullOpacity = 200;
+
+// One step of start-up (Part 3.1), in the order the window set runs them.
+enum class TStartupStep {
+  VerAboutBox,      // construct the about box, its timer started
+  VerAboutBoxShown, // show it as the splash and paint it at once: no loop runs until start-up ends
+  Form2,            // construct the connection-state window, hidden (its grid's header row written)
+  Form4,            // construct the help window, hidden
+  Title,            // set the application title
+  Form1,            // construct the banner, the main window (FormCreate runs inside), and show it
+  Form3,            // construct the enlarged gauge, hidden
+};
+// Answer the start-up steps in their order: Form2 and Form4 come before Form1, whose creation fills Form2's
+// grid and whose first reload may show Form4.
+const std::vector<TStartupStep>& StartupOrder();
+// Answer the step's name as the window set reports it ("VerAboutBox shown" for the splash's show).
+const char* StartupStepName(TStartupStep Step);
 
 // The about box's splash timing: ShowTicks counts the timer's ticks since the box was last shown.
 class TSplashPresenter {

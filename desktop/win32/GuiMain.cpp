@@ -15,6 +15,7 @@
 #include "accounting/win32/TWin32Dialler.h"
 #include "desktop/presenter/TErrorBoundary.h"
 #include "desktop/presenter/TTexts.h"
+#include "desktop/presenter/TWindowPresenters.h"
 #include "desktop/win32/TWin32Banner.h"
 #include "desktop/win32/TWin32Dialogs.h"
 #include "desktop/win32/TWin32Tray.h"
@@ -143,53 +144,89 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
   TWin32AppPort App;
   TAccounting Accounting(CounterState, Display, Monitor, Clock, Dialogs, Beep, Dialler, App);
 
-  // Start-up, Part 3.1: the splash first, shown and painted at once.
-  TWin32AboutBox VerAboutBox;
-  VerAboutBox.ShowSplash();
-  TWin32Form2 Form2(Monitor, Display.Form2);
-  TWin32Form4 Form4;
+  // The windows, made by the start-up steps below; destroyed in the reverse order, the tray icon before the banner.
+  std::unique_ptr<TWin32AboutBox> VerAboutBox;
+  std::unique_ptr<TWin32Form2> Form2;
+  std::unique_ptr<TWin32Form4> Form4;
+  std::unique_ptr<TWin32Banner> Form1;
+  std::unique_ptr<TWin32Tray> Tray;
   std::unique_ptr<TWin32Form3> Form3;
-  App.OnShowHelp = [&Form4] { Form4.ShowFading(); };
   auto ShowWindowOf = [&](TWindowId Window) {
     switch (Window) {
     case TWindowId::Form2:
-      ShowInFront(Form2.Handle());
+      if (Form2 != nullptr)
+        ShowInFront(Form2->Handle());
       break;
     case TWindowId::Form3:
       if (Form3 != nullptr)
         Form3->ShowCentred();
       break;
     case TWindowId::Form4:
-      Form4.ShowFading();
+      if (Form4 != nullptr)
+        Form4->ShowFading();
       break;
     case TWindowId::VerAboutBox:
-      VerAboutBox.ShowSplash();
+      if (VerAboutBox != nullptr)
+        VerAboutBox->ShowSplash();
       break;
     }
   };
-  TWin32Banner Form1({Display, Accounting, Monitor, Dialogs, Boundary, ShowWindowOf});
-  App.OnShowBanner = [&Form1] { Form1.SetBannerVisible(true); };
-  TWin32Tray Tray(
-      Form1.Presenter(), Form1.Presenter().TrayTooltip(), [&Form1] { Form1.SetBannerVisible(true); },
-      [&](UINT Message, WPARAM, LPARAM LParam) {
-        if (Message == QueuedErrorMessage)
-          ErrorBox.Open(LParam);
-      });
-  ErrorBox.SetQueue(Tray.Handle());
-  // The boxes are owned by the hidden window, as VCL's are by the application's: wine hands a window that owns
-  // a box, or that the box's end activates, to the window manager, which would hold the banner on the screen.
-  Dialogs.SetOwner(Tray.Handle());
-  Form1.SetTray(&Tray);
-  // Without a notification area nothing could bring a hidden banner back: "Masquer" is refused then.
-  Form1.Presenter().SetTrayHostPresent([&Tray] { return Tray.Added(); });
+  App.OnShowHelp = [&] { ShowWindowOf(TWindowId::Form4); };
+  App.OnShowBanner = [&] {
+    if (Form1 != nullptr)
+      Form1->SetBannerVisible(true);
+  };
   Boundary.SetRender([&] {
-    Form1.Render();
-    Form2.Render();
+    if (Form1 != nullptr)
+      Form1->Render();
+    if (Form2 != nullptr)
+      Form2->Render();
     if (Form3 != nullptr)
       Form3->Render();
   });
-  Form1.Start();
-  Form3 = std::make_unique<TWin32Form3>(Display.Form3);
+
+  // Start-up, Part 3.1, in the presenter's order.
+  for (const TStartupStep Step : StartupOrder()) {
+    switch (Step) {
+    case TStartupStep::VerAboutBox:
+      VerAboutBox = std::make_unique<TWin32AboutBox>();
+      break;
+    case TStartupStep::VerAboutBoxShown:
+      // Shown and painted at once: no loop runs until start-up ends.
+      VerAboutBox->ShowSplash();
+      break;
+    case TStartupStep::Form2:
+      Form2 = std::make_unique<TWin32Form2>(Monitor, Display.Form2);
+      break;
+    case TStartupStep::Form4:
+      Form4 = std::make_unique<TWin32Form4>();
+      break;
+    case TStartupStep::Title:
+      // Every box and window takes ApplicationTitle from the presenter's texts.
+      break;
+    case TStartupStep::Form1:
+      Form1 = std::make_unique<TWin32Banner>(TWin32BannerServices{Display, Accounting, Monitor, Dialogs, Boundary, ShowWindowOf});
+      Tray = std::make_unique<TWin32Tray>(
+          Form1->Presenter(), Form1->Presenter().TrayTooltip(), [&] { Form1->SetBannerVisible(true); },
+          [&](UINT Message, WPARAM, LPARAM LParam) {
+            if (Message == QueuedErrorMessage)
+              ErrorBox.Open(LParam);
+          });
+      ErrorBox.SetQueue(Tray->Handle());
+      // The boxes are owned by the hidden window, as VCL's are by the application's: wine hands a window that
+      // owns a box, or that the box's end activates, to the window manager, which would hold the banner on the
+      // screen.
+      Dialogs.SetOwner(Tray->Handle());
+      Form1->SetTray(Tray.get());
+      // Without a notification area nothing could bring a hidden banner back: "Masquer" is refused then.
+      Form1->Presenter().SetTrayHostPresent([&] { return Tray->Added(); });
+      Form1->Start();
+      break;
+    case TStartupStep::Form3:
+      Form3 = std::make_unique<TWin32Form3>(Display.Form3);
+      break;
+    }
+  }
 
   MSG Message;
   while (GetMessageW(&Message, nullptr, 0, 0) > 0) {

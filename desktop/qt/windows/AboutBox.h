@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "desktop/presenter/TWindowPresenters.h"
 #include "platform/TVersionInfo.h"
 
 class QLabel;
@@ -32,7 +33,7 @@ public:
   void GetVersionValue(TInfo Key, std::string& Value) const;
 
   // Answer the timer ticks since the box was last shown.
-  int32_t ShowTicks() const { return FShowTicks; }
+  int32_t ShowTicks() const { return FSplash.ShowTicks(); }
 
   QWidget* pnlCadre;
   QLabel* imgProgramIcon;
@@ -48,7 +49,7 @@ protected:
 
 private:
   std::string FExePath;
-  int32_t FShowTicks = 0;
+  TSplashPresenter FSplash;
 };
 
 // The about box, set once when it is built.

@@ -1,4 +1,4 @@
-#include "desktop/TWindowSet.h"
+#include "desktop/qt/TWindowSet.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -7,12 +7,13 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "desktop/presenter/TTexts.h"
 #include "resources/TResources.h"
-#include "desktop/windows/BannerWindow.h"
-#include "desktop/windows/ConnectionStateWindow.h"
-#include "desktop/windows/GaugeWindow.h"
-#include "desktop/windows/HelpWindow.h"
-#include "desktop/windows/AboutBox.h"
+#include "desktop/qt/windows/BannerWindow.h"
+#include "desktop/qt/windows/ConnectionStateWindow.h"
+#include "desktop/qt/windows/GaugeWindow.h"
+#include "desktop/qt/windows/HelpWindow.h"
+#include "desktop/qt/windows/AboutBox.h"
 #include "desktop/x11/TX11Desktop.h"
 
 namespace {
@@ -51,36 +52,51 @@ TWindowSet::TWindowSet(TDesktopServices& Services) : FServices(Services)
     std::fprintf(stderr, "tavrelo: aucune zone de notification sur ce bureau : l'icône n'apparaîtra que lorsqu'il y "
                          "en aura une, et le bandeau ne peut pas être masqué.\n");
 
-  FVerAboutBox = std::make_unique<TVerAboutBox>(Services.ExePath);
-  TX11Desktop::SkipTaskbar(FVerAboutBox.get());
-  FSteps.push_back("VerAboutBox");
-  FVerAboutBox->show();
-  // Let the window system map the splash, then paint it at once: no loop runs until start-up ends.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  FVerAboutBox->repaint();
-  FSteps.push_back("VerAboutBox shown");
-
-  FForm2 = std::make_unique<TForm2>(Services);
-  TX11Desktop::SkipTaskbar(FForm2.get());
-  FSteps.push_back("Form2");
-  FForm4 = std::make_unique<TForm4>();
-  TX11Desktop::SkipTaskbar(FForm4.get());
-  FForm4->installEventFilter(this);
-  FSteps.push_back("Form4");
-  QCoreApplication::setApplicationName(QStringLiteral("Tavrelo"));
-  FSteps.push_back("Title");
-
-  FForm1 = std::make_unique<TForm1>(Services, FTrayApplication);
-  FSteps.push_back("Form1");
-  // A Wayland client cannot place its own window: there the banner stays hidden.
-  if (QGuiApplication::platformName() != QLatin1String("wayland"))
-    FForm1->show();
-  FTrayApplication.MainForm = FForm1.get();
-  connect(FDesktop.get(), &TX11Desktop::TrayHostChanged, FForm1.get(), &TForm1::TrayHostChanged);
-  FForm3 = std::make_unique<TForm3>(Services);
-  TX11Desktop::SkipTaskbar(FForm3.get());
-  FSteps.push_back("Form3");
+  for (const TStartupStep Step : StartupOrder()) {
+    RunStartupStep(Step);
+    FSteps.push_back(StartupStepName(Step));
+  }
   RenderAll();
+}
+
+void TWindowSet::RunStartupStep(TStartupStep Step)
+{
+  switch (Step) {
+  case TStartupStep::VerAboutBox:
+    FVerAboutBox = std::make_unique<TVerAboutBox>(FServices.ExePath);
+    TX11Desktop::SkipTaskbar(FVerAboutBox.get());
+    break;
+  case TStartupStep::VerAboutBoxShown:
+    FVerAboutBox->show();
+    // Let the window system map the splash, then paint it at once: no loop runs until start-up ends.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    FVerAboutBox->repaint();
+    break;
+  case TStartupStep::Form2:
+    FForm2 = std::make_unique<TForm2>(FServices);
+    TX11Desktop::SkipTaskbar(FForm2.get());
+    break;
+  case TStartupStep::Form4:
+    FForm4 = std::make_unique<TForm4>();
+    TX11Desktop::SkipTaskbar(FForm4.get());
+    FForm4->installEventFilter(this);
+    break;
+  case TStartupStep::Title:
+    QCoreApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
+    break;
+  case TStartupStep::Form1:
+    FForm1 = std::make_unique<TForm1>(FServices, FTrayApplication);
+    // A Wayland client cannot place its own window: there the banner stays hidden.
+    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+      FForm1->show();
+    FTrayApplication.MainForm = FForm1.get();
+    connect(FDesktop.get(), &TX11Desktop::TrayHostChanged, FForm1.get(), &TForm1::TrayHostChanged);
+    break;
+  case TStartupStep::Form3:
+    FForm3 = std::make_unique<TForm3>(FServices);
+    TX11Desktop::SkipTaskbar(FForm3.get());
+    break;
+  }
 }
 
 bool TWindowSet::eventFilter(QObject* Watched, QEvent* Event)

@@ -7,9 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "desktop/tray/TrayIcon.h"
+#include "desktop/presenter/TBannerPresenter.h"
+#include "desktop/presenter/TTexts.h"
+#include "desktop/qt/tray/TrayIcon.h"
 #include "desktop/TDesktopServices.h"
-#include "desktop/tray/TQtPopupMenu.h"
+#include "desktop/qt/tray/TQtPopupMenu.h"
 
 class QAction;
 class QLabel;
@@ -18,23 +20,13 @@ class QTimer;
 class TGauge;
 class TShape;
 
-// Distance by which the banner tucks itself away: the Top of the handle origine.
-inline constexpr int HandleTop = 48;
-// Refusal of "Masquer" when nothing could show the banner again.
-inline constexpr const char* NoTrayHostText =
-    "Le bandeau ne peut pas être masqué : aucune zone de notification n'est présente sur ce bureau pour le "
-    "faire réapparaître.";
-// Height of the banner window.
-inline constexpr int BannerHeight = 740;
-// Tooltip of the notification-area icon.
-inline constexpr const char* TrayHint = "Tavrelo - (c) 2003-2026 les auteurs de Tavrelo";
-
-// The main banner window: a skinned, borderless, stay-on-top window tucked
-// into the top edge of the screen, drifting to the right, with the popup
-// menu of every command.  The skin is the window itself: it paints the skin
-// picture, takes the region as its shape, tucks on pointer movement and
-// drags the window.
-class TForm1 : public QWidget, public TTrayForm {
+// The main banner window's Qt renderer: a skinned, borderless, stay-on-top
+// window.  Its rules (marquee, tuck and reveal, "Masquer", the menu and its
+// commands, the region, the tray frame) are the presenter's: the window
+// forwards its events to TBannerPresenter and paints what it answers.  The
+// skin is the window itself: it paints the skin picture, takes the region as
+// its shape, reports pointer movement and drags the window.
+class TForm1 : public QWidget, public TTrayForm, private TBannerPort {
   Q_OBJECT
 public:
   // Build the banner over Services: load its design, then run FormCreate; it stays hidden.
@@ -42,39 +34,18 @@ public:
   // Clear the application-wide reference.
   ~TForm1() override;
 
-  // Prepare the accounting, rebuild the grid, start the tick and reload the counter.
-  void FormCreate();
-  // Reload the counter (the banner's own click, raised by the program only).
-  void FormClick();
-  // The accounting tick, then the display.
+  // The window's events go to the presenter's handlers of the spec's names (FormCreate, origineClick,
+  // origineMouseDown, CoolForm1MouseMove, Run for the menu); the timers' and the tray host's are here too.
+  // The accounting tick.
   void Timer1Timer();
-  // The marquee: cycle Gauge1, move one pixel right, wrap, hide the taskbar entry.
+  // The marquee, then keep the unmanaged window above the others and the taskbar entry hidden.
   void Timer2Timer();
-  // Reveal the banner (left click on the handle).
-  void origineClick();
-  // Show the connection-state window when Ctrl is held (any press on the handle).
-  void origineMouseDown(bool Ctrl);
-  // Tuck the banner away (pointer over the bare skin).
-  void CoolForm1MouseMove();
-  // "Masquer": hide the banner and set the mark, or remove the mark and show it; with no
-  // tray host to bring it back, hiding is refused with a message.
-  void Rduite1Click();
-  // Show the banner again when the tray host that could bring it back went away.
+  // The tray host came or went.
   void TrayHostChanged(bool Present);
-  // Refuse every close request.
+  // Refuse the close request when the presenter does (always).
   void FormClose(void* Sender, TCloseAction& Action);
-  // Set the window state back to normal.
+  // Set the window state back to normal (a window-system state, not a rule of showing).
   void FormResize();
-  // Show the connection-state window.
-  void Voirledtaildesconnexions1Click();
-  // Show the enlarged gauge window.
-  void VoirJaugeAgrandie1Click();
-  // Show the about box.
-  void VersionInfo1Click();
-  // Show the help window.
-  void Unpetitcoupdemain1Click();
-  // Show the about message.
-  void Aproposde1Click();
 
   // Render the banner's display record, skipping what did not change.
   void Render();
@@ -88,6 +59,8 @@ public:
   int ScreenWidth() const;
   // Answer the region the window's shape was made from.
   const QRegion& Region() const { return FRegion; }
+  // Answer the presenter the banner renders.
+  TBannerPresenter& Presenter() { return FPresenter; }
 
   TGauge* Gauge1;
   QLabel* Label3;
@@ -141,25 +114,33 @@ protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+  // TBannerPort: the window-system calls the presenter asks for.
+  TPlace BannerPlace() const override { return {x(), y()}; }
+  void MoveBanner(TPlace Place) override { move(Place.Left, Place.Top); }
+  void SetBannerWidth(int32_t Width) override { resize(Width, height()); }
+  bool BannerVisible() const override { return isVisible(); }
+  void SetBannerVisible(bool Value) override { setVisible(Value); }
+  void SetAccountingTick(bool Running) override;
+  void ShowInFront(TWindowId Window) override;
+
   // Load the stored design: skin, region, elements, timers, menu, icons, tray icon.
   void LoadDesign();
   // Build the popup menu with its fourteen items.
   void BuildMenu();
-  // Run Handler inside the error boundary; its display is rendered afterwards.
-  void Guard(const std::function<void()>& Handler);
-  // Move the banner to Top, keeping Left.
-  void SetTop(int Top);
+  // Answer the menu entry named Name.
+  QAction* MenuAction(const std::string& Name) const;
+  // Show the menu entries' states as the presenter answers them.
+  void RenderMenu();
   // Answer whether the bar, rows 0 to 47, lies on a screen: tucked, it is above them all.
   bool BarOnScreen() const;
   // Show the activity gauge's record when it changed and the bar is on a screen.
   void RenderGauge();
-  // Show or hide the check mark of "Masquer"; unchecked, the item shows no box.
-  void SetRduite1Mark(bool Checked);
   // Show a label's caption when it changed.
   void RenderLabel(QLabel* Label, const std::string& Caption, std::string& Shown, bool AutoSize);
 
   TDesktopServices& FServices;
   TTrayApplication& FApplication;
+  TBannerPresenter FPresenter;
   QPixmap FSkin;
   QRegion FRegion;
   std::unique_ptr<TQtPopupMenu> FTrayMenu;

@@ -1,11 +1,12 @@
-#include "desktop/windows/ConnectionStateWindow.h"
+#include "desktop/qt/windows/ConnectionStateWindow.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
 
-#include "desktop/widgets/TGridModel.h"
-#include "desktop/windows/WindowHelpers.h"
+#include "desktop/presenter/TTexts.h"
+#include "desktop/qt/widgets/TGridModel.h"
+#include "desktop/qt/windows/WindowHelpers.h"
 
 TForm2* Form2 = nullptr;
 
@@ -20,7 +21,7 @@ TForm2::TForm2(TDesktopServices& Services) : QWidget(nullptr, Qt::Window), FServ
 {
   Form2 = this;
   setObjectName(QStringLiteral("Form2"));
-  setWindowTitle(QStringLiteral("Etat des connexions"));
+  setWindowTitle(QString::fromUtf8(Form2Caption));
   setFont(FormFont());
   // The client area of a 667 x 243 outer window with a caption and a sizeable frame.
   resize(659, 216);
@@ -47,10 +48,12 @@ TForm2::TForm2(TDesktopServices& Services) : QWidget(nullptr, Qt::Window), FServ
 
   Label1 = new QLabel(QStringLiteral("Indicateur"), this);
   Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setTextFormat(Qt::PlainText);
   Label1->move(8, 192);
   Label1->adjustSize();
   Label2 = new QLabel(QStringLiteral("Label2"), this);
   Label2->setObjectName(QStringLiteral("Label2"));
+  Label2->setTextFormat(Qt::PlainText);
   Label2->move(232, 192);
   Label2->adjustSize();
   FLabel1 = "Indicateur";

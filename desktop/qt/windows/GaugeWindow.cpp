@@ -1,9 +1,10 @@
-#include "desktop/windows/GaugeWindow.h"
+#include "desktop/qt/windows/GaugeWindow.h"
 
 #include <QShowEvent>
 
-#include "desktop/widgets/TGauge.h"
-#include "desktop/windows/WindowHelpers.h"
+#include "desktop/presenter/TTexts.h"
+#include "desktop/qt/widgets/TGauge.h"
+#include "desktop/qt/windows/WindowHelpers.h"
 
 TForm3* Form3 = nullptr;
 
@@ -16,7 +17,7 @@ TForm3::TForm3(TDesktopServices& Services)
 {
   Form3 = this;
   setObjectName(QStringLiteral("Form3"));
-  setWindowTitle(QStringLiteral("Jauge"));
+  setWindowTitle(QString::fromUtf8(Form3Caption));
   setFont(FormFont());
   setFixedSize(155, 446);
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "desktop/tray/TTrayShell.h"
+#include "desktop/qt/tray/TTrayShell.h"
 
 // Close action of a form's close handler; caNone keeps the form open.
 using TCloseAction = int32_t;

@@ -1,4 +1,4 @@
-#include "desktop/windows/BannerWindow.h"
+#include "desktop/qt/windows/BannerWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,16 +13,14 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "platform/TError.h"
-#include "desktop/widgets/TGauge.h"
-#include "platform/TRegion.h"
+#include "desktop/qt/widgets/TGauge.h"
 #include "resources/TResources.h"
-#include "desktop/widgets/TShape.h"
-#include "desktop/windows/ConnectionStateWindow.h"
-#include "desktop/windows/GaugeWindow.h"
-#include "desktop/windows/HelpWindow.h"
-#include "desktop/windows/AboutBox.h"
-#include "desktop/windows/WindowHelpers.h"
+#include "desktop/qt/widgets/TShape.h"
+#include "desktop/qt/windows/ConnectionStateWindow.h"
+#include "desktop/qt/windows/GaugeWindow.h"
+#include "desktop/qt/windows/HelpWindow.h"
+#include "desktop/qt/windows/AboutBox.h"
+#include "desktop/qt/windows/WindowHelpers.h"
 
 TForm1* Form1 = nullptr;
 
@@ -37,14 +35,11 @@ QPixmap LoadPicture(std::string_view Name, const char* Format)
   return Picture;
 }
 
-// Answer the window region stored with the design.
-QRegion LoadRegion()
+// Answer the region made of Rects.
+QRegion MakeRegion(const std::vector<TRect>& Rects)
 {
-  const TResource* Found = FindResource(RegionResource);
-  if (Found == nullptr)
-    throw TError("Ressource introuvable : " + std::string(RegionResource));
   QRegion Region;
-  for (const TRect& Rect : DecodeRegionBlock(Found->Data, Found->Size))
+  for (const TRect& Rect : Rects)
     Region += QRect(Rect.Left, Rect.Top, Rect.Right - Rect.Left, Rect.Bottom - Rect.Top);
   return Region;
 }
@@ -54,6 +49,8 @@ QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Caption, QRect 
 {
   auto* Label = new QLabel(QString::fromUtf8(Caption), Parent);
   Label->setObjectName(QLatin1String(Name));
+  // Label1 shows the counter file's first line: whatever it holds is shown as it is, never as markup.
+  Label->setTextFormat(Qt::PlainText);
   Label->setFont(FormFont());
   QPalette Palette = Label->palette();
   Palette.setColor(QPalette::WindowText, ColorFromValue(clYellow));
@@ -65,17 +62,29 @@ QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Caption, QRect 
   return Label;
 }
 
+// Show or hide Item's check mark; unchecked, the item shows no box, so only a checked item is checkable.
+void SetMark(QAction* Item, bool Checked)
+{
+  if (Item->isCheckable() != Checked)
+    Item->setCheckable(Checked);
+  if (Item->isChecked() != Checked)
+    Item->setChecked(Checked);
+}
+
 } // namespace
 
 TForm1::TForm1(TDesktopServices& Services, TTrayApplication& Application)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::X11BypassWindowManagerHint),
       FServices(Services),
-      FApplication(Application)
+      FApplication(Application),
+      FPresenter(Services.Display, Services.Accounting, Services.Monitor, Services.Dialogs, Services.Boundary, *this)
 {
   Form1 = this;
+  FPresenter.SetScreenWidth([this] { return ScreenWidth(); });
+  FPresenter.SetTrayHostPresent([this] { return !FServices.TrayHostPresent || FServices.TrayHostPresent(); });
   LoadDesign();
-  FormCreate();
+  FPresenter.FormCreate();
 }
 
 TForm1::~TForm1()
@@ -88,16 +97,16 @@ TForm1::~TForm1()
 void TForm1::LoadDesign()
 {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("Tavrelo"));
+  setWindowTitle(QString::fromUtf8(ApplicationTitle));
   // Outside the region the window is transparent: a compositor that draws the whole window, as weston does
   // for XWayland, shows nothing there.
   setAttribute(Qt::WA_TranslucentBackground);
   setMouseTracking(true);
-  resize(930, BannerHeight);
+  resize(930, FPresenter.Height());
   move(0, pos().y());
 
   FSkin = LoadPicture(SkinResource, "BMP");
-  FRegion = LoadRegion();
+  FRegion = MakeRegion(FPresenter.Region());
   setMask(FRegion);
 
   const TForm1Display& Rest = FServices.Display.Form1;
@@ -110,11 +119,11 @@ void TForm1::LoadDesign()
   Gauge1->setEnabled(false);
   Gauge1->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-  Label3 = MakeLabel(this, "Label3", "Débit E/S:", QRect(141, 16, 50, 13), Qt::AlignLeft);
+  Label3 = MakeLabel(this, "Label3", Label3Caption, QRect(141, 16, 50, 13), Qt::AlignLeft);
   Label3->adjustSize();
   Label2 = MakeLabel(this, "Label2", "0", QRect(192, 16, 6, 13), Qt::AlignLeft);
   Label2->adjustSize();
-  Label7 = MakeLabel(this, "Label7", "o/s ", QRect(230, 16, 19, 13), Qt::AlignRight);
+  Label7 = MakeLabel(this, "Label7", Label7Caption, QRect(230, 16, 19, 13), Qt::AlignRight);
   Label7->adjustSize();
   origine = new QWidget(this);
   origine->setObjectName(QStringLiteral("origine"));
@@ -137,12 +146,12 @@ void TForm1::LoadDesign()
     Element->installEventFilter(this);
 
   Timer1 = new QTimer(this);
-  Timer1->setInterval(1000);
+  Timer1->setInterval(AccountingInterval);
   // Keep each tick within a millisecond or so of its second, not the 5 % a coarse timer allows.
   Timer1->setTimerType(Qt::PreciseTimer);
   connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
   Timer2 = new QTimer(this);
-  Timer2->setInterval(100);
+  Timer2->setInterval(MarqueeInterval);
   connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
   Timer2->start();
 
@@ -162,7 +171,7 @@ void TForm1::LoadDesign()
   PiconeBarreTache1->SetPetiteIconeVisible(true);
   PiconeBarreTache1->SetGrandeIconeVisible(false);
   PiconeBarreTache1->SetApplicationCachee(false);
-  PiconeBarreTache1->SetHint(TrayHint);
+  PiconeBarreTache1->SetHint(FPresenter.TrayTooltip());
   PiconeBarreTache1->Loaded();
 }
 
@@ -170,87 +179,75 @@ void TForm1::BuildMenu()
 {
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  auto Add = [this](QMenu* Menu, const char* Name, const char* Caption, void (TForm1::*Handler)()) {
-    QAction* Item = Menu->addAction(QString::fromUtf8(Caption));
-    Item->setObjectName(QLatin1String(Name));
-    connect(Item, &QAction::triggered, this, [this, Handler] { (this->*Handler)(); });
-    return Item;
-  };
-  TAccounting& Core = FServices.Accounting;
-  auto Command = [this, &Core](QMenu* Menu, const char* Name, const char* Caption, void (TAccounting::*Handler)()) {
-    QAction* Item = Menu->addAction(QString::fromUtf8(Caption));
-    Item->setObjectName(QLatin1String(Name));
-    connect(Item, &QAction::triggered, this, [this, &Core, Handler] { Guard([&Core, Handler] { (Core.*Handler)(); }); });
-    return Item;
-  };
-  Voirledtaildesconnexions1 = Add(PopupMenu1, "Voirledtaildesconnexions1", "Voir le détail des connexions",
-                                  &TForm1::Voirledtaildesconnexions1Click);
-  VoirJaugeAgrandie1 = Add(PopupMenu1, "VoirJaugeAgrandie1", "Voir Jauge Agrandie", &TForm1::VoirJaugeAgrandie1Click);
-  Rinitialiserlecompteur1 = Command(PopupMenu1, "Rinitialiserlecompteur1", "Réinitialiser le compteur",
-                                    &TAccounting::Rinitialiserlecompteur1Click);
-  JourdeRAZ1 = PopupMenu1->addMenu(QStringLiteral("Jour de R.A.Z."));
-  JourdeRAZ1->setObjectName(QStringLiteral("JourdeRAZ1"));
-  JourdeRAZ1->menuAction()->setObjectName(QStringLiteral("JourdeRAZ1"));
-  Changer1 = Command(JourdeRAZ1, "Changer1", "Changer", &TAccounting::Changer1Click);
-  Voir1 = Command(JourdeRAZ1, "Voir1", "Voir", &TAccounting::Voir1Click);
-  Fixerleforfait1 = Command(PopupMenu1, "Fixerleforfait1", "Fixer le forfait", &TAccounting::Fixerleforfait1Click);
-  Rduite1 = PopupMenu1->addAction(QStringLiteral("Masquer"));
-  Rduite1->setObjectName(QStringLiteral("Rduite1"));
-  SetRduite1Mark(false);
-  // The menu toggles a checkable item by itself; undo that and apply the item's own rule.
-  connect(Rduite1, &QAction::triggered, this, [this](bool Checked) {
-    if (Rduite1->isCheckable())
-      Rduite1->setChecked(!Checked);
-    Rduite1Click();
-  });
-  Aproposde1 = Add(PopupMenu1, "Aproposde1", "A propos de ...", &TForm1::Aproposde1Click);
-  VersionInfo1 = Add(PopupMenu1, "VersionInfo1", "Version Info", &TForm1::VersionInfo1Click);
-  Unpetitcoupdemain1 = Add(PopupMenu1, "Unpetitcoupdemain1", "Un petit coup de main", &TForm1::Unpetitcoupdemain1Click);
-  Dcrocher1 = Command(PopupMenu1, "Dcrocher1", "Décrocher", &TAccounting::Dcrocher1Click);
-  Raccrocher1 = Command(PopupMenu1, "Raccrocher1", "Raccrocher", &TAccounting::Raccrocher1Click);
-  Quitter1 = Command(PopupMenu1, "Quitter1", "Quitter", &TAccounting::Quitter1Click);
+  for (const TMenuItem& Entry : MenuDesign()) {
+    QMenu* Menu = Entry.Parent.empty() ? PopupMenu1 : PopupMenu1->findChild<QMenu*>(QString::fromStdString(Entry.Parent));
+    if (Entry.Submenu) {
+      QMenu* Sub = Menu->addMenu(QString::fromStdString(Entry.Caption));
+      Sub->setObjectName(QString::fromStdString(Entry.Name));
+      Sub->menuAction()->setObjectName(QString::fromStdString(Entry.Name));
+      continue;
+    }
+    QAction* Item = Menu->addAction(QString::fromStdString(Entry.Caption));
+    Item->setObjectName(QString::fromStdString(Entry.Name));
+    const TCommand Command = Entry.Command;
+    connect(Item, &QAction::triggered, this, [this, Command] {
+      // The menu toggles a checkable item by itself; the presenter's mark is shown again below.
+      FPresenter.Run(Command);
+      RenderMenu();
+    });
+  }
+  Voirledtaildesconnexions1 = MenuAction("Voirledtaildesconnexions1");
+  VoirJaugeAgrandie1 = MenuAction("VoirJaugeAgrandie1");
+  Rinitialiserlecompteur1 = MenuAction("Rinitialiserlecompteur1");
+  JourdeRAZ1 = PopupMenu1->findChild<QMenu*>(QStringLiteral("JourdeRAZ1"));
+  Changer1 = MenuAction("Changer1");
+  Voir1 = MenuAction("Voir1");
+  Fixerleforfait1 = MenuAction("Fixerleforfait1");
+  Rduite1 = MenuAction("Rduite1");
+  Aproposde1 = MenuAction("Aproposde1");
+  VersionInfo1 = MenuAction("VersionInfo1");
+  Unpetitcoupdemain1 = MenuAction("Unpetitcoupdemain1");
+  Dcrocher1 = MenuAction("Dcrocher1");
+  Raccrocher1 = MenuAction("Raccrocher1");
+  Quitter1 = MenuAction("Quitter1");
+  RenderMenu();
 }
 
-void TForm1::Guard(const std::function<void()>& Handler)
+QAction* TForm1::MenuAction(const std::string& Name) const
 {
-  FServices.Boundary.Run(Handler);
+  for (QAction* Item : PopupMenu1->findChildren<QAction*>(QString::fromStdString(Name)))
+    if (Item->menu() == nullptr)
+      return Item;
+  for (QMenu* Sub : PopupMenu1->findChildren<QMenu*>())
+    for (QAction* Item : Sub->actions())
+      if (Item->objectName() == QString::fromStdString(Name))
+        return Item;
+  return nullptr;
 }
 
-void TForm1::FormCreate()
+void TForm1::RenderMenu()
 {
-  Guard([this] {
-    Timer1->stop();
-    SetTop(-origine->y());
-    resize(ScreenWidth(), height());
-    FServices.Accounting.PrepareState();
-    FServices.Monitor.CaptureMIBData(true);
-    Timer1->start();
-    FormClick();
-  });
-}
-
-void TForm1::FormClick()
-{
-  Guard([this] { FServices.Accounting.FormClick(); });
+  for (const TMenuItem& Entry : FPresenter.Menu()) {
+    if (Entry.Submenu)
+      continue;
+    QAction* Item = MenuAction(Entry.Name);
+    if (Item == nullptr)
+      continue;
+    if (Item->isEnabled() != Entry.Enabled)
+      Item->setEnabled(Entry.Enabled);
+    SetMark(Item, Entry.Checked);
+  }
 }
 
 void TForm1::Timer1Timer()
 {
-  Guard([this] { FServices.Accounting.Timer1Timer(); });
+  FPresenter.Timer1Timer();
 }
 
 void TForm1::Timer2Timer()
 {
-  Guard([this] {
-    TGaugeState& Activity = FServices.Display.Form1.Gauge1;
-    if (Activity.Progress >= 10)
-      Activity.SetProgress(0);
-    else
-      Activity.SetProgress(Activity.Progress + 1);
-    int Left = x() + 1;
-    if (ScreenWidth() - Label1->width() < Left)
-      Left = 0;
-    move(Left, y());
+  FPresenter.Timer2Timer();
+  FPresenter.Guard([this] {
     // Nothing restacks a window the window manager does not manage: keep it above the others,
     // but below an open popup menu.
     if (isVisible() && QApplication::activePopupWidget() == nullptr)
@@ -267,88 +264,47 @@ int TForm1::ScreenWidth() const
   return Screen != nullptr ? Screen->geometry().width() : width();
 }
 
-void TForm1::SetTop(int Top)
+void TForm1::SetAccountingTick(bool Running)
 {
-  move(x(), Top);
+  if (Running)
+    Timer1->start();
+  else
+    Timer1->stop();
 }
 
-void TForm1::origineClick()
+void TForm1::ShowInFront(TWindowId Window)
 {
-  SetTop(HandleTop);
-}
-
-void TForm1::origineMouseDown(bool Ctrl)
-{
-  if (Ctrl)
-    ShowInFront(Form2);
-}
-
-void TForm1::CoolForm1MouseMove()
-{
-  SetTop(-HandleTop);
-}
-
-void TForm1::SetRduite1Mark(bool Checked)
-{
-  // A checkable item draws an empty box while unchecked: only the checked item is checkable.
-  Rduite1->setCheckable(Checked);
-  Rduite1->setChecked(Checked);
-}
-
-void TForm1::Rduite1Click()
-{
-  if (Rduite1->isChecked()) {
-    SetRduite1Mark(false);
-    setVisible(true);
-  } else if (FServices.TrayHostPresent && !FServices.TrayHostPresent()) {
-    Guard([this] { FServices.Dialogs.ShowMessage(NoTrayHostText); });
-  } else {
-    SetRduite1Mark(true);
-    setVisible(false);
+  switch (Window) {
+  case TWindowId::Form2:
+    ::ShowInFront(Form2);
+    break;
+  case TWindowId::Form3:
+    ::ShowInFront(Form3);
+    break;
+  case TWindowId::Form4:
+    ::ShowInFront(Form4);
+    break;
+  case TWindowId::VerAboutBox:
+    ::ShowInFront(VerAboutBox);
+    break;
   }
 }
 
 void TForm1::TrayHostChanged(bool Present)
 {
-  if (!Present && !isVisible())
-    setVisible(true);
+  FPresenter.TrayHostChanged(Present);
 }
 
 void TForm1::FormClose(void*, TCloseAction& Action)
 {
-  Action = caNone;
+  if (!FPresenter.FormClose())
+    Action = caNone;
 }
 
 void TForm1::FormResize()
 {
   if (windowState() != Qt::WindowNoState)
     setWindowState(Qt::WindowNoState);
-}
-
-void TForm1::Voirledtaildesconnexions1Click()
-{
-  ShowInFront(Form2);
-}
-
-void TForm1::VoirJaugeAgrandie1Click()
-{
-  ShowInFront(Form3);
-}
-
-void TForm1::VersionInfo1Click()
-{
-  ShowInFront(VerAboutBox);
-}
-
-void TForm1::Unpetitcoupdemain1Click()
-{
-  ShowInFront(Form4);
-}
-
-void TForm1::Aproposde1Click()
-{
-  const std::string Text = ResourceText(AboutResource);
-  Guard([this, &Text] { FServices.Dialogs.ShowMessage(Text); });
 }
 
 void TForm1::RenderLabel(QLabel* Label, const std::string& Caption, std::string& Shown, bool AutoSize)
@@ -363,21 +319,18 @@ void TForm1::RenderLabel(QLabel* Label, const std::string& Caption, std::string&
 
 void TForm1::Render()
 {
-  const TForm1Display& Shown = FServices.Display.Form1;
+  const TForm1Display& Shown = FPresenter.Display();
   RenderLabel(Label1, Shown.Label1.Caption, FShownLabel1, false);
   RenderLabel(Label2, Shown.Label2.Caption, FShownLabel2, true);
   RenderLabel(Label8, Shown.Label8.Caption, FShownLabel8, false);
   Shape1->Render(Shown.Shape1);
   Shape2->Render(Shown.Shape2);
   RenderGauge();
-  if (Dcrocher1->isEnabled() != Shown.Dcrocher1.Enabled)
-    Dcrocher1->setEnabled(Shown.Dcrocher1.Enabled);
-  if (Raccrocher1->isEnabled() != Shown.Raccrocher1.Enabled)
-    Raccrocher1->setEnabled(Shown.Raccrocher1.Enabled);
-  if (Shown.TrayIcon != FShownTrayIcon) {
-    FShownTrayIcon = Shown.TrayIcon;
-    const bool Frame = Shown.TrayIcon >= 0 && Shown.TrayIcon < static_cast<int32_t>(ImageList1.size());
-    const TIcon& Icon = Frame ? ImageList1[static_cast<size_t>(Shown.TrayIcon)] : FApplication.Icon;
+  RenderMenu();
+  if (FPresenter.TrayFrame() != FShownTrayIcon) {
+    FShownTrayIcon = FPresenter.TrayFrame();
+    const bool Frame = FShownTrayIcon >= 0 && FShownTrayIcon < static_cast<int32_t>(ImageList1.size());
+    const TIcon& Icon = Frame ? ImageList1[static_cast<size_t>(FShownTrayIcon)] : FApplication.Icon;
     setWindowIcon(Icon.Image());
     PiconeBarreTache1->SetIcone(Icon);
   }
@@ -386,13 +339,13 @@ void TForm1::Render()
 bool TForm1::BarOnScreen() const
 {
   const QScreen* Screen = QGuiApplication::primaryScreen();
-  return Screen == nullptr || Screen->virtualGeometry().intersects(QRect(pos(), QSize(width(), HandleTop)));
+  return Screen == nullptr || Screen->virtualGeometry().intersects(QRect(pos(), QSize(width(), -FPresenter.TuckedTop())));
 }
 
 void TForm1::RenderGauge()
 {
   // The gauge cycles ten times a second; painting it while nobody can see it only wakes the X server.
-  const TGaugeState& Activity = FServices.Display.Form1.Gauge1;
+  const TGaugeState& Activity = FPresenter.Display().Gauge1;
   if (!GaugeShows(*Gauge1, Activity) && BarOnScreen())
     Gauge1->Render(Activity);
 }
@@ -432,7 +385,7 @@ void TForm1::mouseMoveEvent(QMouseEvent* Event)
     return;
   }
   FDragging = false;
-  CoolForm1MouseMove();
+  FPresenter.CoolForm1MouseMove();
 }
 
 void TForm1::mouseReleaseEvent(QMouseEvent* Event)
@@ -481,7 +434,7 @@ bool TForm1::eventFilter(QObject* Watched, QEvent* Event)
   if (Watched == origine) {
     auto* Press = static_cast<QMouseEvent*>(Event);
     if (Type == QEvent::MouseButtonPress || Type == QEvent::MouseButtonDblClick) {
-      origineMouseDown(Press->modifiers().testFlag(Qt::ControlModifier));
+      FPresenter.origineMouseDown(Press->modifiers().testFlag(Qt::ControlModifier));
       if (Press->button() == Qt::LeftButton)
         FOriginePressed = true;
     } else if (Type == QEvent::MouseButtonRelease && Press->button() == Qt::LeftButton) {
@@ -489,7 +442,7 @@ bool TForm1::eventFilter(QObject* Watched, QEvent* Event)
       const bool Click = FOriginePressed && Inside;
       FOriginePressed = false;
       if (Click)
-        origineClick();
+        FPresenter.origineClick();
     }
   }
   // Labels, shapes and the handle take the mouse: nothing reaches the skin beneath them.

@@ -1,6 +1,6 @@
-#include "desktop/widgets/TGridModel.h"
+#include "desktop/qt/widgets/TGridModel.h"
 
-#include "desktop/widgets/QtValues.h"
+#include "desktop/qt/widgets/QtValues.h"
 
 TGridModel::TGridModel(const TStringGrid& Grid, QObject* Parent)
     : QAbstractTableModel(Parent), FGrid(Grid), FRevision(Grid.Revision()), FRows(Grid.RowCount())

@@ -1,4 +1,4 @@
-#include "desktop/windows/WindowHelpers.h"
+#include "desktop/qt/windows/WindowHelpers.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "desktop/widgets/TGauge.h"
+#include "desktop/qt/widgets/TGauge.h"
 #include "resources/TResources.h"
 
 void ShowInFront(QWidget* Window)
@@ -55,14 +55,6 @@ QFont ArialFont(int PixelSize)
   return FontWithFallbacks(QStringLiteral("Arial"), PixelSize);
 }
 
-
-std::string ResourceText(std::string_view Name)
-{
-  const TResource* Found = FindResource(Name);
-  if (Found == nullptr)
-    return {};
-  return std::string(reinterpret_cast<const char*>(Found->Data), Found->Size);
-}
 
 bool GaugeShows(const TGauge& Gauge, const TGaugeState& State)
 {

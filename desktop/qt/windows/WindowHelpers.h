@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "desktop/widgets/QtValues.h"
+#include "desktop/qt/widgets/QtValues.h"
 
 class QWidget;
 class TGauge;
@@ -22,5 +22,3 @@ QFont FormFont(int PixelSize = 11);
 QFont ArialFont(int PixelSize);
 // Answer whether Gauge already shows what State holds.
 bool GaugeShows(const TGauge& Gauge, const TGaugeState& State);
-// Answer the text of an embedded resource, or an empty text when there is none.
-std::string ResourceText(std::string_view Name);

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "desktop/tray/TrayIcon.h"
+#include "desktop/presenter/TWindowPresenters.h"
+#include "desktop/qt/tray/TrayIcon.h"
 #include "desktop/TDesktopServices.h"
 
 class TX11Desktop;
@@ -39,6 +40,9 @@ protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+  // Run one step of the presenter's start-up order.
+  void RunStartupStep(TStartupStep Step);
+
   std::unique_ptr<TX11Desktop> FDesktop;
   TDesktopServices& FServices;
   TTrayApplication FTrayApplication;

@@ -1,34 +1,20 @@
-#include "desktop/windows/HelpWindow.h"
+#include "desktop/qt/windows/HelpWindow.h"
 
 #include <QPlainTextEdit>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "resources/TResources.h"
-#include "desktop/windows/WindowHelpers.h"
+#include "desktop/presenter/TTexts.h"
+#include "desktop/qt/windows/WindowHelpers.h"
 
 TForm4* Form4 = nullptr;
-
-namespace {
-
-// Answer the help text with its lines joined by line feeds and no break after the last one.
-QString HelpText()
-{
-  QString Text = ToQString(ResourceText(HelpResource));
-  Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  if (Text.endsWith(QLatin1Char('\n')))
-    Text.chop(1);
-  return Text;
-}
-
-} // namespace
 
 TForm4::TForm4() : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint)
 {
   Form4 = this;
   setObjectName(QStringLiteral("Form4"));
-  setWindowTitle(QStringLiteral("Je vous dois des ex-complications"));
+  setWindowTitle(QString::fromUtf8(Form4Caption));
   setFont(FormFont());
   // The client area of a 771 x 470 outer window with a caption and a sizeable frame.
   resize(763, 443);
@@ -41,13 +27,13 @@ TForm4::TForm4() : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint)
   Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setReadOnly(false);
-  Memo1->setPlainText(HelpText());
+  Memo1->setPlainText(ToQString(HelpText()));
   Layout->addWidget(Memo1);
   setFocusProxy(Memo1);
 
-  SetAlphaBlendValue(HelpStartOpacity);
+  RenderAlpha();
   Timer1 = new QTimer(this);
-  Timer1->setInterval(25);
+  Timer1->setInterval(FadeInterval);
   connect(Timer1, &QTimer::timeout, this, &TForm4::Timer1Timer);
   Timer1->start();
 }
@@ -58,24 +44,24 @@ TForm4::~TForm4()
     Form4 = nullptr;
 }
 
-void TForm4::SetAlphaBlendValue(int32_t Value)
+void TForm4::RenderAlpha()
 {
-  FAlphaBlendValue = Value;
-  setWindowOpacity(Value / 255.0);
+  setWindowOpacity(FFade.AlphaBlendValue() / 255.0);
 }
 
 void TForm4::FormShow()
 {
-  SetAlphaBlendValue(HelpStartOpacity);
+  FFade.FormShow();
+  RenderAlpha();
   Timer1->start();
 }
 
 void TForm4::Timer1Timer()
 {
-  if (FAlphaBlendValue < HelpFullOpacity)
-    SetAlphaBlendValue(FAlphaBlendValue + 1);
+  if (FFade.Timer1Timer())
+    RenderAlpha();
   // Nothing changes past the full opacity: the timer sleeps until the next show.
-  if (FAlphaBlendValue >= HelpFullOpacity)
+  if (FFade.Done())
     Timer1->stop();
 }
 

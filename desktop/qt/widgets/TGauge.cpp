@@ -1,4 +1,6 @@
-#include "desktop/widgets/TGauge.h"
+#include "desktop/qt/widgets/TGauge.h"
+
+#include "desktop/presenter/TWindowPresenters.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -66,17 +68,19 @@ void TGauge::Render(const TGaugeState& State)
   SetProgress(State.Progress);
 }
 
+TGaugeState TGauge::State() const
+{
+  return {FMinValue, FMaxValue, FProgress, FForeColor, FBackColor};
+}
+
 int32_t TGauge::PercentDone() const
 {
-  const int64_t Span = int64_t(FMaxValue) - FMinValue;
-  if (Span <= 0)
-    return 0;
-  return static_cast<int32_t>((int64_t(FProgress) - FMinValue) * 100 / Span);
+  return GaugePercent(State());
 }
 
 QString TGauge::Text() const
 {
-  return QString::number(PercentDone()) + QLatin1Char('%');
+  return QString::fromStdString(GaugeText(State()));
 }
 
 QColor TGauge::ColorOf(int32_t Color)
@@ -99,14 +103,12 @@ void TGauge::paintEvent(QPaintEvent*)
     Painter.fillRect(Inner, Back);
 
   // The bar in whole pixels, in proportion to Progress within the bounds.
-  const int64_t Span = int64_t(FMaxValue) - FMinValue;
-  const int64_t Done = int64_t(FProgress) - FMinValue;
   QRect Bar;
   if (FKind == gkHorizontalBar) {
-    const int Width = Span > 0 ? static_cast<int>(Inner.width() * Done / Span) : 0;
+    const int Width = GaugeBarLength(State(), Inner.width());
     Bar = QRect(Inner.left(), Inner.top(), Width, Inner.height());
   } else {
-    const int Height = Span > 0 ? static_cast<int>(Inner.height() * Done / Span) : 0;
+    const int Height = GaugeBarLength(State(), Inner.height());
     Bar = QRect(Inner.left(), Inner.bottom() + 1 - Height, Inner.width(), Height);
   }
   if (Fore.isValid() && !Bar.isEmpty())

@@ -1,8 +1,8 @@
-#include "desktop/widgets/TShape.h"
+#include "desktop/qt/widgets/TShape.h"
 
 #include <QPainter>
 
-#include "desktop/widgets/QtValues.h"
+#include "desktop/qt/widgets/QtValues.h"
 
 TShape::TShape(QWidget* Parent, int32_t BrushColor, bool Outline)
     : QWidget(Parent), FBrushColor(BrushColor), FOutline(Outline)

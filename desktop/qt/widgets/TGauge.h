@@ -60,7 +60,9 @@ public:
   // Apply bounds, position and colours from a display record.
   void Render(const TGaugeState& State);
 
-  // Return (Progress - MinValue) * 100 / (MaxValue - MinValue), 0 when the bounds are equal.
+  // Return the gauge's values as a display record.
+  TGaugeState State() const;
+  // Return (Progress - MinValue) * 100 / (MaxValue - MinValue), 0 when the bounds are equal (the presenter's figure).
   int32_t PercentDone() const;
   // Return the percentage text as drawn, e.g. "42%".
   QString Text() const;

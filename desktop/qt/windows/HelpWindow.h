@@ -3,14 +3,13 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "desktop/presenter/TWindowPresenters.h"
+
 class QPlainTextEdit;
 class QTimer;
 
-// Opacity of the help window when it appears, and where its fade stops, of 255.
-inline constexpr int32_t HelpStartOpacity = 10;
-inline constexpr int32_t HelpFullOpacity = 200;
-
 // The help window "Je vous dois des ex-complications": the help text, fading in at each show.
+// The fade's steps are the presenter's; the window sets the opacity it is told.
 class TForm4 : public QWidget {
   Q_OBJECT
 public:
@@ -24,7 +23,7 @@ public:
   // Raise the opacity by one step until it reaches its full value.
   void Timer1Timer();
   // Answer the opacity, of 255.
-  int32_t AlphaBlendValue() const { return FAlphaBlendValue; }
+  int32_t AlphaBlendValue() const { return FFade.AlphaBlendValue(); }
 
   QPlainTextEdit* Memo1;
   QTimer* Timer1;
@@ -34,10 +33,10 @@ protected:
   void showEvent(QShowEvent* Event) override;
 
 private:
-  // Apply the opacity to the window.
-  void SetAlphaBlendValue(int32_t Value);
+  // Apply the presenter's opacity to the window.
+  void RenderAlpha();
 
-  int32_t FAlphaBlendValue = HelpStartOpacity;
+  TFadePresenter FFade;
 };
 
 // The help window, set once when it is built.

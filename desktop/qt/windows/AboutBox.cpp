@@ -1,4 +1,4 @@
-#include "desktop/windows/AboutBox.h"
+#include "desktop/qt/windows/AboutBox.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -7,7 +7,8 @@
 #include <QShowEvent>
 #include <QTimer>
 
-#include "desktop/windows/WindowHelpers.h"
+#include "desktop/presenter/TTexts.h"
+#include "desktop/qt/windows/WindowHelpers.h"
 
 TVerAboutBox* VerAboutBox = nullptr;
 
@@ -48,6 +49,8 @@ QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Caption, int
 {
   auto* Label = new QLabel(Caption, Parent);
   Label->setObjectName(QLatin1String(Name));
+  // The version information is read from a file: shown as it is, never as markup.
+  Label->setTextFormat(Qt::PlainText);
   Label->move(X, Y);
   Label->adjustSize();
   return Label;
@@ -60,7 +63,7 @@ TVerAboutBox::TVerAboutBox(std::string ExePath)
 {
   VerAboutBox = this;
   setObjectName(QStringLiteral("VerAboutBox"));
-  setWindowTitle(QStringLiteral("A propos"));
+  setWindowTitle(QString::fromUtf8(AboutBoxCaption));
   setFont(FormFont());
   setFixedSize(272, 83);
 
@@ -82,7 +85,7 @@ TVerAboutBox::TVerAboutBox(std::string ExePath)
   connect(Button1, &QPushButton::clicked, this, &TVerAboutBox::Button1Click);
 
   Timer1 = new QTimer(this);
-  Timer1->setInterval(2000);
+  Timer1->setInterval(SplashInterval);
   connect(Timer1, &QTimer::timeout, this, &TVerAboutBox::Timer1Timer);
   FormCreate();
 }
@@ -105,24 +108,18 @@ void TVerAboutBox::GetVersionValue(TInfo Key, std::string& Value) const
 
 void TVerAboutBox::FormShow()
 {
-  FShowTicks = 0;
-  std::string Product;
-  GetVersionValue(ProductName, Product);
-  std::string Version;
-  GetVersionValue(FileVersion, Version);
-  std::string Copyright;
-  GetVersionValue(LegalCopyright, Copyright);
-  lblProductName->setText(ToQString(Product));
-  lblVersion->setText(QStringLiteral("Version ") + ToQString(Version));
-  lblCopyright->setText(QStringLiteral("Copyright ") + ToQString(Copyright));
+  FSplash.FormShow();
+  const TAboutBoxTexts Texts = AboutBoxTexts(FExePath);
+  lblProductName->setText(ToQString(Texts.lblProductName));
+  lblVersion->setText(ToQString(Texts.lblVersion));
+  lblCopyright->setText(ToQString(Texts.lblCopyright));
   for (QLabel* Label : {lblProductName, lblVersion, lblCopyright})
     Label->adjustSize();
 }
 
 void TVerAboutBox::Timer1Timer()
 {
-  ++FShowTicks;
-  if (FShowTicks == 2)
+  if (FSplash.Timer1Timer())
     close();
 }
 

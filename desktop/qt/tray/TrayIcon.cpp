@@ -1,4 +1,4 @@
-#include "desktop/tray/TrayIcon.h"
+#include "desktop/qt/tray/TrayIcon.h"
 
 #include <cstring>
 #include <map>
