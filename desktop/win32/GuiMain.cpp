@@ -116,9 +116,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
   const std::string Directory = CurrentDirectory();
   try {
     if (!DirectoryLock.TryLock(Directory)) {
-      Tell("Tavrelo est déjà lancé pour le répertoire " + Directory +
-               " : un seul programme à la fois peut y compter le temps de connexion.",
-           MB_ICONWARNING);
+      Tell(AlreadyRunningText(Directory), MB_ICONWARNING);
       return 1;
     }
   } catch (const std::exception& Error) {
