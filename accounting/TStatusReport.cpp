@@ -374,12 +374,14 @@ void EnterDataDirectory(const std::string& Directory)
 {
   namespace fs = std::filesystem;
   std::error_code Error;
-  const fs::file_status Status = fs::status(Directory, Error);
+  // The text is UTF-8: read as such on every system (a narrow path is the ANSI code page on Windows).
+  const fs::path Path(std::u8string(Directory.begin(), Directory.end()));
+  const fs::file_status Status = fs::status(Path, Error);
   if (!fs::exists(Status))
     throw TError("Le dossier « " + Directory + " » n'existe pas");
   if (!fs::is_directory(Status))
     throw TError("« " + Directory + " » n'est pas un dossier");
-  fs::current_path(Directory, Error);
+  fs::current_path(Path, Error);
   if (Error)
     throw TError("Impossible d'entrer dans le dossier « " + Directory + " » : " + TInOutError::TextOf(Error.default_error_condition().value()));
 }
