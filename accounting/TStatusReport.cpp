@@ -237,7 +237,11 @@ std::string VersionText(const std::function<bool(TInfo, std::string&)>& LookupVe
     LookupVersion(FileVersion, Version);
     LookupVersion(LegalCopyright, Copyright);
   }
-  return Product + "\nVersion " + Version + "\nCopyright " + Copyright + "\n";
+  return Product + "\nVersion " + Version + "\nCopyright " + Copyright + "\n" + LicenceLine +
+         "\nCe programme est un logiciel libre : vous pouvez le redistribuer et le modifier\n"
+         "selon les termes de la licence publique générale GNU, version 3 ou (à votre choix)\n"
+         "toute version ultérieure. Il est fourni SANS AUCUNE GARANTIE ;\n"
+         "voir <https://www.gnu.org/licenses/>.\n";
 }
 
 void EnterDataDirectory(const std::string& Directory)

@@ -33,6 +33,8 @@ int main(int argc, char** argv)
   TX11Desktop::ChooseQtPlatform();
   QApplication App(argc, argv);
   App.setQuitOnLastWindowClosed(false);
+  // The desktop entry's name: Wayland's app id, and what the desktop shell matches the windows with.
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tavrelo.Tavrelo"));
   TFlockDirectoryLock DirectoryLock;
   if (!GuardInstance(DirectoryLock))
     return 1;
