@@ -91,6 +91,7 @@ void ReadCounterStatus(TStatusReport& Report)
 void SampleInterfaces(TStatusServices& Services, TStatusReport& Report)
 {
   TNetMonitor Monitor(Services.IpHelper, Services.ConnectedState);
+  Monitor.SetModemManager(Services.Modems);
   TMIBIfArray First;
   FetchIfTable(Services.IpHelper, First);
   Monitor.InitGrid(First);
@@ -99,13 +100,14 @@ void SampleInterfaces(TStatusServices& Services, TStatusReport& Report)
   TMIBIfArray Second;
   FetchIfTable(Services.IpHelper, Second);
   Monitor.Data2Grid(Second);
+  Report.Bearers = Monitor.Bearers;
 
   Report.Interfaces.clear();
   for (size_t i = 0; i < First.size() && i < Monitor.IfStats.size(); ++i) {
     const int Row = static_cast<int>(i) + 1;
     TInterfaceStatus Interface;
     Interface.Name = Utf16NameToUtf8(First[i].wszName, std::size(First[i].wszName));
-    Interface.Description = Monitor.sgmib.Cell(0, Row);
+    Interface.Description = Monitor.AdapterText(i);
     Interface.Mac = Monitor.sgmib.Cell(1, Row);
     Interface.Ipv4 = DottedAddress(Monitor.sgmib.Cell(2, Row));
     Interface.RxBytesPerSecond = Monitor.IfStats[i].InRate;
@@ -200,6 +202,9 @@ std::string FormatStatusText(const TStatusReport& Report)
     Out += "    reçu " + std::to_string(Interface.RxBytesPerSecond) + " oct/s, envoyé " +
            std::to_string(Interface.TxBytesPerSecond) + " oct/s\n";
   }
+  for (const TBearerFigures& Bearer : Report.Bearers)
+    Out += "Porteuse " + (Bearer.Interface.empty() ? std::string("sans interface") : Bearer.Interface) + " : " +
+           BearerText(Bearer) + "\n";
   return Out;
 }
 

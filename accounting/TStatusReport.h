@@ -9,6 +9,7 @@
 
 #include "accounting/TCommandLine.h"
 #include "netmon/IPHLPAPI.h"
+#include "netmon/TNetworkManagerQuery.h"
 #include "platform/TVersionInfo.h"
 
 // One interface as the status report shows it.
@@ -29,6 +30,8 @@ struct TStatusReport {
   std::optional<int32_t> ResetDay; // the reset-day file's line; none when the file is missing
   bool LinkUp = false;           // whether the link counts as up now
   std::vector<TInterfaceStatus> Interfaces;
+  // ModemManager's bearers, when it runs: their duration and byte counters.
+  std::vector<TBearerFigures> Bearers;
 };
 
 // The services the console commands run over; each system passes its own.
@@ -41,6 +44,8 @@ struct TStatusServices {
   std::function<void(std::chrono::milliseconds)> Sleep;
   // Answer the user's data directory that --user-data names; raises TError when it cannot be known.
   std::function<std::string()> UserDataDirectory;
+  // ModemManager, whose bearers the report shows; none when nullptr.
+  TModemManagerQuery* Modems = nullptr;
 };
 
 // Time between the two interface samples of a report.

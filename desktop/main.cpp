@@ -21,6 +21,7 @@
 #include "desktop/qt/TTerminationWatcher.h"
 #include "desktop/x11/TX11Desktop.h"
 #include "desktop/TWindowSet.h"
+#include "desktop/dbus/TQtNetworkServices.h"
 
 int main(int argc, char** argv)
 {
@@ -44,7 +45,12 @@ int main(int argc, char** argv)
   // The links the user names with --link are the plan's; none named means every WAN link.
   IpHelper.SetLinks(Line.LinkNames);
   ConnectedState.SetLinks(Line.LinkNames);
+  // NetworkManager and ModemManager, when they run on the system bus, tell the plan's link and its bearer.
+  TQtNetworkServices NetworkServices;
+  IpHelper.SetNetworkManager(&NetworkServices);
+  ConnectedState.SetNetworkManager(&NetworkServices);
   TNetMonitor Monitor(IpHelper, ConnectedState);
+  Monitor.SetModemManager(&NetworkServices);
   TDisplay Display;
   TSystemClock Clock;
   TQtErrorBox ErrorBox;

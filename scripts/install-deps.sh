@@ -9,6 +9,7 @@ PACKAGES=(
   xvfb xauth x11-utils xdotool iproute2 util-linux procps
   fonts-liberation2 fonts-dejavu-core
   openbox mutter xfwm4 xfconf xwayland qt6-wayland dbus-daemon trayer
+  python3-dbusmock python3-dbus python3-gi dunst
   clang libclang-rt-14-dev
   python3 lintian desktop-file-utils appstream dpkg-dev file gzip
 )
