@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -138,7 +139,10 @@ TEST(TQtNetworkServicesTest, NoBusAnswersThatNeitherRuns)
 
 int main(int argc, char** argv)
 {
-  QCoreApplication App(argc, argv);
+  // The notifier's box is a widget: offscreen unless the test's environment says otherwise.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication App(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
