@@ -13,7 +13,7 @@
 // The tray shell over QSystemTrayIcon: NIM_ADD shows the icon, NIM_MODIFY
 // sets its image and tooltip, NIM_DELETE hides it; a right press and a left
 // press (trigger) reach the component's message window as WM_RBUTTONDOWN and
-// WM_LBUTTONDOWN.  The taskbar entry is the skip-taskbar state of one window
+// WM_LBUTTONDOWN, unless Qt has already popped the published menu up.  The taskbar entry is the skip-taskbar state of one window
 // on X11; on other platforms showing or hiding it does nothing.
 class TQtTrayShell : public QObject, public TTrayShell {
   Q_OBJECT
@@ -30,6 +30,10 @@ public:
   bool ShowWindow(uint32_t Handle, int32_t Command) override;
   // Return the cursor position in screen coordinates.
   TPoint GetCursorPos() override;
+  // Set the Qt menu of Menu as the icon's context menu: published over
+  // com.canonical.dbusmenu when the tray is a StatusNotifierItem host, popped
+  // up by Qt itself on an XEmbed tray.
+  void PublishMenu(TTrayMenu* Menu) override;
   // Return the tray icon object.
   QSystemTrayIcon& TrayIcon() { return FTray; }
   // Send the press Reason to the window named in the last record added.
