@@ -8,6 +8,8 @@
 #include "desktop/tray/TrayIcon.h"
 #include "desktop/TDesktopServices.h"
 
+class TQtTrayHostWatch;
+
 class TX11Desktop;
 class TForm1;
 class TForm2;
@@ -39,7 +41,11 @@ protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+  // Answer whether a tray host shows the icon: an XEmbed tray, or a StatusNotifierItem host.
+  bool AnyTrayHost() const;
+
   std::unique_ptr<TX11Desktop> FDesktop;
+  TQtTrayHostWatch* FHostWatch = nullptr;
   TDesktopServices& FServices;
   TTrayApplication FTrayApplication;
   std::vector<std::string> FSteps;

@@ -7,6 +7,7 @@
 
 // The shell hands the icon's presses back down to the component's message
 // window (TPourHandle::Dispatch), as the system's shell posts them to it.
+#include "desktop/dbus/TQtTrayHostWatch.h"
 #include "desktop/tray/TrayIcon.h"
 #include "desktop/tray/TTrayShell.h"
 
@@ -36,6 +37,8 @@ public:
   void PublishMenu(TTrayMenu* Menu) override;
   // Return the tray icon object.
   QSystemTrayIcon& TrayIcon() { return FTray; }
+  // Answer whether a StatusNotifierItem host shows the icon, and follow it.
+  TQtTrayHostWatch& HostWatch() { return FHostWatch; }
   // Send the press Reason to the window named in the last record added.
   void Notify(QSystemTrayIcon::ActivationReason Reason);
 
@@ -43,6 +46,8 @@ public:
   static bool SetSkipTaskbar(QWidget* Window, bool Skip);
 
 private:
+  // Read before the tray icon is made, as Qt reads it then.
+  TQtTrayHostWatch FHostWatch;
   QSystemTrayIcon FTray;
   QPointer<QWidget> FTaskbarWindow;
   uint32_t FWnd = 0;

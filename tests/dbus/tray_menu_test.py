@@ -96,7 +96,8 @@ try:
         counter.write(b'05/03/2003 21:07:45\r\n7384\r\n20\r\n')
     with open(os.path.join(data, 'jour_raz.txt'), 'wb') as reset:
         reset.write(b'15\r\n')
-    app = start([program], env, cwd=data, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    app_log = open(os.path.join(work, 'app.log'), 'w')
+    app = start([program], env, cwd=data, stdout=app_log, stderr=subprocess.STDOUT)
 
     line = watched.wait('item ')
     checks.check('the program registered its item with the watcher', line is not None)
@@ -137,6 +138,24 @@ try:
     menu.Event(version, 'clicked', dbus.String('', variant_level=1), dbus.UInt32(0))
     shown = subprocess.run([probe, 'wait', str(app.pid), 'A propos', '5000'], env=env).returncode == 0
     checks.check('a click on Version Info over dbusmenu opened the about box', shown)
+
+    # The panel hosts the icon over D-Bus only: the program counts it as a tray, and Masquer hides the banner.
+    checks.check('the banner was mapped', subprocess.run([probe, 'wait', str(app.pid), 'Tavrelo', '5000'],
+                                                        env=env).returncode == 0)
+    with open(os.path.join(work, 'app.log')) as log:
+        said = log.read()
+    checks.check('no warning that no tray exists', 'aucune zone de notification' not in said, said)
+    masquer = next((entry[0] for entry in items if entry[1] == 'Masquer'), None)
+    menu.Event(masquer, 'clicked', dbus.String('', variant_level=1), dbus.UInt32(0))
+    end = time.monotonic() + 5
+    while time.monotonic() < end and subprocess.run([probe, 'mapped', str(app.pid), 'Tavrelo'], env=env).returncode == 0:
+        time.sleep(0.1)
+    checks.check('Masquer over dbusmenu hid the banner',
+                 subprocess.run([probe, 'mapped', str(app.pid), 'Tavrelo'], env=env).returncode != 0)
+    _revision, now = menu.GetLayout(0, -1, dbus.Array([], signature='s'))
+    toggled = [entry for entry in now[2] if entry[1].get('label') == 'Masquer']
+    checks.check('Masquer carries its check mark', bool(toggled) and int(toggled[0][1].get('toggle-state', 0)) == 1,
+                 str(toggled))
 
     # The watcher restarts (the panel restarts): the program registers its item again.
     watcher.terminate()
