@@ -1,5 +1,7 @@
 #include "desktop/windows/BannerWindow.h"
 
+#include "desktop/x11/TX11StackingGuard.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -145,6 +147,8 @@ void TForm1::LoadDesign()
   Timer2->setInterval(100);
   connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
   Timer2->start();
+  // Kept above the others, but below an open popup menu, when the X server tells that something covers it.
+  FStackingGuard = new TX11StackingGuard(this, [] { return QApplication::activePopupWidget() == nullptr; }, this);
 
   BuildMenu();
 
@@ -251,10 +255,8 @@ void TForm1::Timer2Timer()
     if (ScreenWidth() - Label1->width() < Left)
       Left = 0;
     move(Left, y());
-    // Nothing restacks a window the window manager does not manage: keep it above the others,
-    // but below an open popup menu.
-    if (isVisible() && QApplication::activePopupWidget() == nullptr)
-      raise();
+    // Covered while a popup menu was open: raised once the menu is gone.
+    FStackingGuard->RetryPending();
     PiconeBarreTache1->SetGrandeIconeVisible(false);
   });
 }

@@ -17,6 +17,7 @@ class QMenu;
 class QTimer;
 class TGauge;
 class TShape;
+class TX11StackingGuard;
 
 // Distance by which the banner tucks itself away: the Top of the handle origine.
 inline constexpr int HandleTop = 48;
@@ -100,6 +101,8 @@ public:
   TShape* Shape2;
   QTimer* Timer1;
   QTimer* Timer2;
+  // Raises the banner when a window comes above it.
+  TX11StackingGuard* FStackingGuard = nullptr;
   QMenu* PopupMenu1;
   QAction* Voirledtaildesconnexions1;
   QAction* VoirJaugeAgrandie1;
