@@ -6,6 +6,7 @@
 
 #include "platform/CheckedInt.h"
 #include "platform/Convert.h"
+#include "platform/TError.h"
 
 namespace {
 
@@ -67,8 +68,9 @@ void TAccounting::PrepareState()
 
 void TAccounting::Timer1Timer()
 {
-  // Only a tick that gets as far as counting hands its time on to the next one.
-  FPreviousCountedAt = std::exchange(FLastCountedAt, std::nullopt);
+  // The last counted tick stays the reference until a tick counts or finds
+  // the link down: a tick that fails before either loses no second.
+  FPreviousCountedAt = FLastCountedAt;
   CheckPlan();
   const double Figure = ShowThroughput();
   const bool LinkUp = TestLink();
@@ -127,10 +129,11 @@ void TAccounting::CountConnectedSecond()
   int64_t Carried = FPreviousCountedAt ? FCarriedMs : 0;
   const int32_t Seconds = FPreviousCountedAt ? CountedSeconds(Now - *FPreviousCountedAt, Carried) : 1;
   FState.SessionSeconds = CheckedAdd(FState.SessionSeconds, Seconds);
-  for (int32_t Second = 0; Second < Seconds; ++Second)
-    AdvanceShownTotal();
+  // Counted: from here on these seconds are the session's, whatever follows.
   FLastCountedAt = Now;
   FCarriedMs = Carried;
+  for (int32_t Second = 0; Second < Seconds; ++Second)
+    AdvanceShownTotal();
 }
 
 void TAccounting::AdvanceShownTotal()
@@ -149,6 +152,7 @@ void TAccounting::AdvanceShownTotal()
 void TAccounting::EndConnection()
 {
   TForm1Display& Form1 = FDisplay.Form1;
+  FLastCountedAt.reset();
   FMonitor.CaptureMIBData(true);
   Form1.Dcrocher1.Enabled = true;
   Form1.Raccrocher1.Enabled = false;
@@ -320,6 +324,19 @@ void TAccounting::Quitter1Click()
   if (FDisplay.Form1.Color == clRed) {
     FDialogs.ShowMessage(QuitRefused);
     return;
+  }
+  // A session whose fold-in failed is still open: it goes into the file
+  // first, and while it cannot the program says so and stays.
+  if (FState.PreviousLinkState == LinkConnected) {
+    try {
+      FoldIn();
+    } catch (const TError& Error) {
+      const TTimeSplit Session = SplitSeconds(FState.SessionSeconds);
+      FDialogs.ShowMessage("La session de " + IntToStr(Session.H) + "h" + IntToStr(Session.M) + "m" +
+                           IntToStr(Session.S) + "s n'a pas pu être ajoutée au décompte (" + Error.what() +
+                           ") : le programme reste ouvert et réessaiera");
+      return;
+    }
   }
   FApp.ShowBanner();
   FApp.Terminate();

@@ -41,7 +41,9 @@ public:
   void Dcrocher1Click();
   // "Raccrocher".
   void Raccrocher1Click();
-  // "Quitter".
+  // "Quitter": refused while the link is up; a session still open after a
+  // failed fold-in is folded in first, and when that fails again a box says
+  // so and the program stays.
   void Quitter1Click();
 
   // The tick's steps, in their order.
@@ -75,9 +77,9 @@ private:
   TBeep& FBeep;
   TDialler& FDialler;
   TAppPort& FApp;
-  // Steady-clock time of the previous tick when it counted connected time, else empty.
+  // Steady-clock time of the last counted tick as the current tick started, else empty.
   std::optional<int64_t> FPreviousCountedAt;
-  // Steady-clock time of the last tick that counted connected time, until the next tick starts.
+  // Steady-clock time of the last tick that counted connected time, until a tick finds the link down.
   std::optional<int64_t> FLastCountedAt;
   // Milliseconds counted ticks are behind the steady clock (negative: ahead).
   int64_t FCarriedMs = 0;

@@ -16,7 +16,8 @@ endif()
 
 function(tavrelo_add_test NAME)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
-  add_executable(${NAME} ${ARG_SOURCES})
+  # Every test binary makes an unexpected box of the fake dialogs a failure.
+  add_executable(${NAME} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/doubles/FailOnUnexpectedBox.cpp)
   target_link_libraries(${NAME} PRIVATE ${ARG_LIBS} tavrelo_test_doubles GTest::gtest GTest::gtest_main)
   set(Properties "")
   if(ARG_ENV)

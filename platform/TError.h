@@ -15,6 +15,8 @@ class TInOutError : public TError {
 public:
   // Build the error for the errno value Code.
   explicit TInOutError(int Code);
+  // Build the error for the errno value Code that shows Text.
+  TInOutError(int Code, const std::string& Text) : TError(Text), FCode(Code) {}
   // Return the errno value the error came from.
   int Code() const noexcept { return FCode; }
   // Return the French text for an errno value.

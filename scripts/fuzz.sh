@@ -9,9 +9,9 @@ cd "$(dirname "$0")/.."
 seconds=${SECONDS_PER_TARGET:-60}
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRELO_FUZZ=ON \
   -DTAVRELO_DESKTOP=OFF -DTAVRELO_TESTS=OFF -DTAVRELO_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target fuzz_counter_file fuzz_region fuzz_grid
+cmake --build build-fuzz -j"$(nproc)" --target fuzz_counter_file fuzz_region fuzz_grid fuzz_netlink fuzz_routes
 status=0
-for target in counter_file region grid; do
+for target in ${TARGETS:-counter_file region grid netlink routes}; do
   mkdir -p "fuzz/out/$target" "fuzz/regressions/$target"
   echo "== fuzz_$target for ${seconds}s"
   ./build-fuzz/fuzz/fuzz_$target -max_total_time="$seconds" -max_len=8192 -rss_limit_mb=1024 \

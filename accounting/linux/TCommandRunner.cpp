@@ -76,11 +76,23 @@ TCommandResult TSystemCommandRunner::Run(const std::vector<std::string>& Argv, T
   posix_spawnattr_setsigdefault(&Attributes, &All);
   posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t Pid = -1;
-  const int SpawnError =
-      ::posix_spawnp(&Pid, ArgPointers[0], &Actions, &Attributes, ArgPointers.data(), EnvPointers.data());
+  int SpawnError = 0;
+  {
+    // The child is known as running before Cancel can look, or not started at all.
+    std::lock_guard<std::mutex> Lock(FMutex);
+    if (FCancelled)
+      SpawnError = ECANCELED;
+    else
+      SpawnError = ::posix_spawnp(&Pid, ArgPointers[0], &Actions, &Attributes, ArgPointers.data(),
+                                  EnvPointers.data());
+    if (SpawnError == 0)
+      FRunning.insert(Pid);
+  }
   posix_spawnattr_destroy(&Attributes);
   posix_spawn_file_actions_destroy(&Actions);
   WriteEnd.Close();
+  if (SpawnError == ECANCELED)
+    return Result;
   if (SpawnError != 0) {
     Result.ExitCode = 127;
     return Result;
@@ -96,10 +108,27 @@ TCommandResult TSystemCommandRunner::Run(const std::vector<std::string>& Argv, T
   }
   ReadEnd.Close();
 
+  // Wait for the end without reaping, forget the child, then reap it: its
+  // id cannot be reused while Cancel may still signal it.
+  siginfo_t Info{};
+  while (::waitid(P_PID, static_cast<id_t>(Pid), &Info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  {
+    std::lock_guard<std::mutex> Lock(FMutex);
+    FRunning.erase(Pid);
+  }
   int Status = 0;
   while (::waitpid(Pid, &Status, 0) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(Status))
     Result.ExitCode = WEXITSTATUS(Status);
   return Result;
+}
+
+void TSystemCommandRunner::Cancel()
+{
+  std::lock_guard<std::mutex> Lock(FMutex);
+  FCancelled = true;
+  for (const pid_t Pid : FRunning)
+    ::kill(Pid, SIGTERM);
 }

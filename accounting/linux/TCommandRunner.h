@@ -1,5 +1,8 @@
 #pragma once
+#include <mutex>
+#include <set>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // What a finished command left: its exit status and what it wrote to its output.
@@ -18,6 +21,9 @@ public:
   virtual ~TCommandRunner() = default;
   // Run the program Argv[0] with the arguments Argv, wait for it and answer what it left.
   virtual TCommandResult Run(const std::vector<std::string>& Argv, TOutput Output) = 0;
+  // End the runs under way at once and make every later run answer -1
+  // without starting anything; safe to call from any thread.
+  virtual void Cancel() = 0;
 };
 
 // Runner that starts real processes, found through PATH, in the C locale,
@@ -28,4 +34,11 @@ public:
   static constexpr size_t MaxOutputBytes = 64 * 1024;
   // Run Argv and wait for it; safe to call from several threads at once.
   TCommandResult Run(const std::vector<std::string>& Argv, TOutput Output) override;
+  // Send SIGTERM to the children still running and start no more.
+  void Cancel() override;
+
+private:
+  std::mutex FMutex;
+  std::set<pid_t> FRunning;
+  bool FCancelled = false;
 };

@@ -87,20 +87,42 @@ void HangUpNow(TCommandRunner& Runner)
 
 TLinuxDialler::TLinuxDialler(std::shared_ptr<TCommandRunner> Runner) : FRunner(std::move(Runner)) {}
 
-namespace {
-
-// Run Work on a detached worker that keeps Runner alive; a worker that
-// cannot be started drops the request, as a failed dial is not reported.
-void StartWorker(std::shared_ptr<TCommandRunner> Runner, void (*Work)(TCommandRunner&))
+TLinuxDialler::~TLinuxDialler()
 {
+  FRunner->Cancel();
+  std::lock_guard<std::mutex> Lock(FMutex);
+  for (TWorker& Worker : FWorkers)
+    Worker.Thread.join();
+}
+
+void TLinuxDialler::Start(void (*Work)(TCommandRunner&))
+{
+  std::lock_guard<std::mutex> Lock(FMutex);
+  for (auto It = FWorkers.begin(); It != FWorkers.end();) {
+    if (*It->Done) {
+      It->Thread.join();
+      It = FWorkers.erase(It);
+    } else {
+      ++It;
+    }
+  }
+  auto Done = std::make_shared<std::atomic<bool>>(false);
   try {
-    std::thread([Runner = std::move(Runner), Work] { Work(*Runner); }).detach();
+    FWorkers.push_back({std::thread([Runner = FRunner, Work, Done] {
+                          Work(*Runner);
+                          *Done = true;
+                        }),
+                        Done});
   } catch (const std::system_error&) {
   }
 }
 
-} // namespace
+size_t TLinuxDialler::Workers()
+{
+  std::lock_guard<std::mutex> Lock(FMutex);
+  return FWorkers.size();
+}
 
-void TLinuxDialler::InternetAutodial() { StartWorker(FRunner, DialNow); }
+void TLinuxDialler::InternetAutodial() { Start(DialNow); }
 
-void TLinuxDialler::InternetAutodialHangup() { StartWorker(FRunner, HangUpNow); }
+void TLinuxDialler::InternetAutodialHangup() { Start(HangUpNow); }

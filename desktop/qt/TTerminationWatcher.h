@@ -1,6 +1,7 @@
 // Signals and the end of the desktop session, turned into one orderly ending.
 #pragma once
 #include <QObject>
+#include <csignal>
 #include <functional>
 
 class QSocketNotifier;
@@ -21,6 +22,11 @@ public:
 
   // Answer the signal number that was received, or 0.
   int ReceivedSignal() const { return FSignal; }
+  // Answer whether the signals come through a handler and a pipe, signalfd having failed.
+  bool UsesSelfPipe() const { return FSelfPipe; }
+
+  // The signalfd call; a test puts a failing one here to reach the fallback.
+  static int (*SignalFd)(int Fd, const sigset_t* Mask, int Flags);
 
 private:
   // Read the pending signal and terminate.
@@ -30,7 +36,12 @@ private:
   // Call OnTerminate the first time only.
   void Terminate();
 
+  // Set up the handler and pipe that stand in for signalfd; answer false when that fails too.
+  bool StartSelfPipe();
+
   int FFd = -1;
+  int FPipeWrite = -1;
+  bool FSelfPipe = false;
   int FSignal = 0;
   bool FDone = false;
   QSocketNotifier* FNotifier = nullptr;

@@ -32,14 +32,28 @@ bool WanCarriesDefaultRoute(const TMIBIfArray& Rows, const std::vector<uint32_t>
   return false;
 }
 
-TWin32ConnectedState::TWin32ConnectedState(std::vector<std::string> Links) : FLinks(std::move(Links)) {}
+TWin32ConnectedState::TWin32ConnectedState(std::vector<std::string> Links)
+    : TWin32ConnectedState(std::move(Links), TSources{})
+{
+}
+
+TWin32ConnectedState::TWin32ConnectedState(std::vector<std::string> Links, TSources Sources)
+    : FLinks(std::move(Links)), FSources(std::move(Sources))
+{
+  if (!FSources.ConnectedState)
+    FSources.ConnectedState = CallInternetGetConnectedState;
+  if (!FSources.DefaultRoutes)
+    FSources.DefaultRoutes = ReadDefaultRouteIndexes;
+  if (FSources.IfTables == nullptr)
+    FSources.IfTables = &FIpHelper;
+}
 
 bool TWin32ConnectedState::InternetGetConnectedState()
 {
   uint32_t Flags = 0;
-  if (!CallInternetGetConnectedState(Flags))
+  if (!FSources.ConnectedState(Flags))
     return false;
   TMIBIfArray Rows;
-  FetchIfTable(FIpHelper, Rows);
-  return WanCarriesDefaultRoute(Rows, ReadDefaultRouteIndexes(), FLinks);
+  FetchIfTable(*FSources.IfTables, Rows);
+  return WanCarriesDefaultRoute(Rows, FSources.DefaultRoutes(), FLinks);
 }

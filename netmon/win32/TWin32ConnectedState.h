@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,19 @@ bool WanCarriesDefaultRoute(const TMIBIfArray& Rows, const std::vector<uint32_t>
 // LAN connection does not count.
 class TWin32ConnectedState : public TConnectedStateQuery {
 public:
+  // What the answer is made of; each defaults to the system's own call.
+  struct TSources {
+    // WinINet's connected state, with its flags.
+    std::function<bool(uint32_t& Flags)> ConnectedState;
+    // The interfaces that carry an IPv4 default route.
+    std::function<std::vector<uint32_t>()> DefaultRoutes;
+    // The interface table; the system's, descriptions unmarked, when null.
+    TIpHelperService* IfTables = nullptr;
+  };
   // Count only routes through the interfaces named in Links (any WAN link when empty).
   explicit TWin32ConnectedState(std::vector<std::string> Links = {});
+  // The same over Sources, as a test gives them.
+  TWin32ConnectedState(std::vector<std::string> Links, TSources Sources);
   // Answer InternetGetConnectedState, and the plan's link carrying the default route.
   bool InternetGetConnectedState() override;
 
@@ -27,4 +39,5 @@ private:
   // The table as the system gives it, descriptions unmarked.
   TWin32IpHelper FIpHelper;
   std::vector<std::string> FLinks;
+  TSources FSources;
 };

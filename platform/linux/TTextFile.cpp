@@ -1,8 +1,10 @@
 #include "platform/TTextFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
@@ -15,19 +17,23 @@
 
 namespace {
 
-// Buffered reader of one descriptor.
+// Buffered reader of one descriptor that stops after MaxTextFileBytes.
 class TByteReader {
 public:
   explicit TByteReader(const TFileDescriptor& File) : FFile(File) {}
-  // Answer the next byte, or -1 at the end of the file.
+  // Answer the next byte, or -1 at the end of the file or of the bound.
   int Next()
   {
     if (FPos == FEnd) {
-      const ssize_t n = FFile.Read(FBuffer, sizeof FBuffer);
+      if (FTotal >= MaxTextFileBytes)
+        return -1;
+      const size_t Want = std::min(sizeof FBuffer, MaxTextFileBytes - FTotal);
+      const ssize_t n = FFile.Read(FBuffer, Want);
       if (n < 0)
         throw TInOutError(errno);
       FPos = 0;
       FEnd = static_cast<size_t>(n);
+      FTotal += FEnd;
       if (n == 0)
         return -1;
     }
@@ -39,7 +45,21 @@ private:
   char FBuffer[8192];
   size_t FPos = 0;
   size_t FEnd = 0;
+  size_t FTotal = 0;
 };
+
+// Raise the error of a file that is not a regular one, or one past the bound:
+// a directory as EISDIR, another kind (FIFO, device, socket) as EINVAL, and
+// a regular file larger than MaxTextFileBytes as EFBIG.
+void CheckReadable(const struct stat& Info)
+{
+  if (S_ISDIR(Info.st_mode))
+    throw TInOutError(EISDIR);
+  if (!S_ISREG(Info.st_mode))
+    throw TInOutError(EINVAL);
+  if (Info.st_size < 0 || uint64_t(Info.st_size) > MaxTextFileBytes)
+    throw TInOutError(EFBIG);
+}
 
 std::string DirectoryOf(const std::string& Path)
 {
@@ -117,6 +137,21 @@ std::string FinalTarget(const std::string& Path)
   throw TInOutError(ELOOP);
 }
 
+// Answer the error of a temporary that could not be made in Directory: a
+// directory the process may not write is named in the text.
+TInOutError TemporaryError(int Code, const std::string& Directory)
+{
+  if (Code != EACCES && Code != EPERM && Code != EROFS)
+    return TInOutError(Code);
+  std::string Shown = Directory;
+  if (char* Real = ::realpath(Directory.c_str(), nullptr)) {
+    Shown = Real;
+    std::free(Real);
+  }
+  return TInOutError(Code, TInOutError::TextOf(Code) + " : impossible de créer un fichier dans le dossier « " + Shown +
+                               " »");
+}
+
 } // namespace
 
 bool FileExists(const std::string& Path)
@@ -129,9 +164,19 @@ bool DeleteFile(const std::string& Path) { return ::unlink(Path.c_str()) == 0; }
 
 std::vector<std::string> ReadTextLines(const std::string& Path, size_t Count)
 {
-  TFileDescriptor File = TFileDescriptor::Open(Path, O_RDONLY | O_CLOEXEC);
+  // Only a regular file is opened (a link counts as what it names), without
+  // blocking on a FIFO that lost the race, and its kind is checked again on
+  // the descriptor; at most MaxTextFileBytes are read.
+  struct stat Info;
+  if (::stat(Path.c_str(), &Info) != 0)
+    throw TInOutError(errno);
+  CheckReadable(Info);
+  TFileDescriptor File = TFileDescriptor::Open(Path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (!File.IsOpen())
     throw TInOutError(errno);
+  if (::fstat(File.Get(), &Info) != 0)
+    throw TInOutError(errno);
+  CheckReadable(Info);
   TByteReader Reader(File);
   const std::vector<std::string> Lines = SplitTextLines([&Reader] { return Reader.Next(); }, Count);
   if (const int Error = File.Close())
@@ -151,7 +196,12 @@ void WriteTextLines(const std::string& Path, const std::vector<std::string>& Lin
   const std::string Directory = DirectoryOf(Target);
   RemoveStaleTemporaries(Directory, Target);
   struct stat Old;
-  const bool Replacing = ::stat(Target.c_str(), &Old) == 0 && S_ISREG(Old.st_mode);
+  const bool Replacing = ::stat(Target.c_str(), &Old) == 0;
+  // Only a regular file is replaced: a FIFO, a device or a directory stays.
+  if (Replacing && S_ISDIR(Old.st_mode))
+    throw TInOutError(EISDIR);
+  if (Replacing && !S_ISREG(Old.st_mode))
+    throw TInOutError(EINVAL);
   static std::mt19937_64 Random{std::random_device{}()};
   std::string TempPath;
   TFileDescriptor Temp;
@@ -159,7 +209,7 @@ void WriteTextLines(const std::string& Path, const std::vector<std::string>& Lin
     TempPath = Target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(Random() % 1000000000);
     Temp = TFileDescriptor::Open(TempPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (!Temp.IsOpen() && (errno != EEXIST || Attempt > 100))
-      throw TInOutError(errno);
+      throw TemporaryError(errno, Directory);
   }
   try {
     if (Replacing) {

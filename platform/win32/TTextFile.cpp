@@ -2,6 +2,8 @@
 // The Win32 headers name DeleteFileA/DeleteFileW through a macro; ours is a function.
 #undef DeleteFile
 
+#include <algorithm>
+#include <cerrno>
 #include <random>
 #include <string>
 
@@ -39,19 +41,23 @@ private:
   HANDLE FHandle;
 };
 
-// Buffered reader of one file handle.
+// Buffered reader of one file handle that stops after MaxTextFileBytes.
 class TByteReader {
 public:
   explicit TByteReader(HANDLE Handle) : FHandle(Handle) {}
-  // Answer the next byte, or -1 at the end of the file.
+  // Answer the next byte, or -1 at the end of the file or of the bound.
   int Next()
   {
     if (FPos == FEnd) {
+      if (FTotal >= MaxTextFileBytes)
+        return -1;
+      const DWORD Want = static_cast<DWORD>(std::min(sizeof FBuffer, MaxTextFileBytes - FTotal));
       DWORD Got = 0;
-      if (!ReadFile(FHandle, FBuffer, sizeof FBuffer, &Got, nullptr))
+      if (!ReadFile(FHandle, FBuffer, Want, &Got, nullptr))
         RaiseWin32Error(GetLastError());
       FPos = 0;
       FEnd = Got;
+      FTotal += Got;
       if (Got == 0)
         return -1;
     }
@@ -63,6 +69,7 @@ private:
   char FBuffer[8192];
   size_t FPos = 0;
   size_t FEnd = 0;
+  size_t FTotal = 0;
 };
 
 // Answer the position just after the last separator of Path, or 0.
@@ -139,6 +146,17 @@ std::vector<std::string> ReadTextLines(const std::string& Path, size_t Count)
                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!File.IsOpen())
     RaiseWin32Error(GetLastError());
+  // Only a file on disk is read (not a device such as NUL or CON, nor a
+  // pipe), and at most MaxTextFileBytes of it, as on Linux.
+  if (GetFileType(File.Get()) != FILE_TYPE_DISK)
+    throw TInOutError(EINVAL);
+  BY_HANDLE_FILE_INFORMATION Info;
+  if (!GetFileInformationByHandle(File.Get(), &Info))
+    RaiseWin32Error(GetLastError());
+  if (Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+    throw TInOutError(EISDIR);
+  if (Info.nFileSizeHigh != 0 || Info.nFileSizeLow > MaxTextFileBytes)
+    throw TInOutError(EFBIG);
   TByteReader Reader(File.Get());
   const std::vector<std::string> Lines = SplitTextLines([&Reader] { return Reader.Next(); }, Count);
   File.Close();

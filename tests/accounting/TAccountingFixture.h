@@ -30,13 +30,17 @@ protected:
     Scratch.reset();
   }
 
-  // Run Count ticks with the link up or down.
+  // Run Count ticks with the link up or down, the steady clock moving TickMs before each, as the timer's would.
   void Tick(bool Up, int Count = 1)
   {
     Connected.Connected = Up;
-    for (int i = 0; i < Count; ++i)
+    for (int i = 0; i < Count; ++i) {
+      Clock.Elapsed += TickMs;
       Accounting.Timer1Timer();
+    }
   }
+  // How far the steady clock moves with each tick; a test that moves it by hand sets 0.
+  int64_t TickMs = 1000;
   // Write Bytes as the file Name of the current directory.
   static void Put(const std::string& Name, const std::string& Bytes)
   {

@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <optional>
 
 #include "tests/accounting/TAccountingFixture.h"
@@ -256,6 +257,53 @@ TEST_F(TCommandsTest, QuitIsRefusedWhileTheLinkIsShownUp)
     }
   }
   EXPECT_EQ(Get(CounterFileName), Start + "\r\n11\r\n0\r\n") << "quitting writes nothing";
+}
+
+TEST_F(TCommandsTest, QuitAfterAFailedFoldInFoldsInOrStays)
+{
+  PutCounter(Start, "100", "0");
+  Accounting.FormClick();
+  Tick(true, 3);
+  // The fold-in of the ended session fails: the counter file is gone.
+  std::filesystem::rename(CounterFileName, "saved");
+  EXPECT_EQ(ErrorOf([&] { Tick(false); }), "Fichier introuvable");
+  ASSERT_EQ(State.PreviousLinkState, LinkConnected) << "the session waits for its fold-in";
+
+  // "Quitter" tries the fold-in again; it fails, so the program says so and stays.
+  Dialogs.Then({true, "", nullptr});
+  Accounting.Quitter1Click();
+  EXPECT_FALSE(App.Terminated) << "the session would be lost";
+  ASSERT_EQ(Dialogs.Shown.size(), 1u);
+  EXPECT_EQ(Dialogs.Shown[0].Kind, "message");
+  EXPECT_EQ(Dialogs.Shown[0].Text, "La session de 0h0m13s n'a pas pu être ajoutée au décompte (Fichier introuvable) : "
+                                   "le programme reste ouvert et réessaiera");
+  EXPECT_EQ(State.SessionSeconds, 13);
+  EXPECT_FALSE(std::filesystem::exists(CounterFileName)) << "nothing was written";
+
+  // Once the file is back, "Quitter" folds the session in, then ends.
+  std::filesystem::rename("saved", CounterFileName);
+  Dialogs.Shown.clear();
+  Accounting.Quitter1Click();
+  EXPECT_TRUE(App.Terminated);
+  EXPECT_EQ(App.BannerShown, 1);
+  EXPECT_TRUE(Dialogs.Shown.empty());
+  EXPECT_EQ(Get(CounterFileName), Start + "\r\n113\r\n0\r\n");
+  EXPECT_EQ(State.PreviousLinkState, LinkDisconnected);
+}
+
+TEST(TFakeDialogsTest, AnUnexpectedQuestionOrInputBoxFailsTheTest)
+{
+  TFakeDialogs Dialogs;
+  bool Answer = true;
+  EXPECT_NONFATAL_FAILURE(Answer = Dialogs.Confirm("Initialiser les valeurs enregistrées"), "unexpected box");
+  EXPECT_FALSE(Answer) << "an unscripted question is answered Non";
+  std::string Value = "1";
+  EXPECT_NONFATAL_FAILURE(Answer = Dialogs.InputQuery("Fixer le forfait", "Entrer", Value), "unexpected box");
+  EXPECT_FALSE(Answer);
+  EXPECT_EQ(Value, "1");
+  Dialogs.Then({true, "", nullptr});
+  EXPECT_TRUE(Dialogs.Confirm("scripted"));
+  EXPECT_EQ(Dialogs.Shown.size(), 3u);
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <grp.h>
+#include <unistd.h>
 #include <functional>
 #include <optional>
 #include <sched.h>
@@ -153,6 +155,60 @@ protected:
   }
 };
 
+// The text of a replace that could not make its temporary in Directory.
+std::string DirectoryRefused(const std::string& Directory)
+{
+  return "Accès au fichier refusé : impossible de créer un fichier dans le dossier « " +
+         std::filesystem::canonical(Directory).string() + " »";
+}
+
+TEST_F(TCounterFaultTest, WriteProtectedDirectoryIsNamedLosesNothingAndTheRetrySucceeds)
+{
+  // The files stay writable, the directory is not: the replace cannot make
+  // its temporary.  Root passes over permissions, so the child runs as nobody.
+  std::fflush(stdout);
+  const pid_t Child = ::fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    if (::geteuid() == 0 &&
+        (::chown(Dir.c_str(), 65534, 65534) != 0 || ::setgroups(0, nullptr) != 0 ||
+         ::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
+      ::_exit(CannotMount);
+    try {
+      const std::string Here = Dir;
+      const TFault WriteProtected{"a directory without its write bit", DirectoryRefused(Dir),
+                                  [Here](const std::string&) { ASSERT_EQ(::chmod(Here.c_str(), 0555), 0); },
+                                  [Here](const std::string&) { ASSERT_EQ(::chmod(Here.c_str(), 0755), 0); }};
+      RunAllUnder(WriteProtected);
+      // A session goes on counting in memory through failed fold-ins, and
+      // the first fold-in after the mend writes every second.
+      Restart();
+      Put(CounterFileName, Old);
+      Accounting.FormClick();
+      Tick(true, 4);
+      WriteProtected.Apply(CounterFileName);
+      EXPECT_EQ(ErrorOf([&] { Tick(false); }), DirectoryRefused(Dir));
+      Tick(true, 3);
+      EXPECT_EQ(ErrorOf([&] { Tick(false); }), DirectoryRefused(Dir));
+      EXPECT_EQ(State.SessionSeconds, 17);
+      EXPECT_EQ(Get(CounterFileName), Old);
+      WriteProtected.Lift(CounterFileName);
+      EXPECT_EQ(ErrorOf([&] { Tick(false); }), "");
+      EXPECT_EQ(Get(CounterFileName), Start + "\r\n117\r\n5\r\n");
+    } catch (const std::exception& Error) {
+      ADD_FAILURE() << "uncaught: " << Error.what();
+    }
+    std::fflush(stdout);
+    ::_exit(HasFailure() ? 1 : 0);
+  }
+  int Status = 0;
+  ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+  ASSERT_TRUE(WIFEXITED(Status));
+  if (WEXITSTATUS(Status) == CannotMount)
+    GTEST_SKIP() << "could not run as nobody";
+  EXPECT_EQ(WEXITSTATUS(Status), 0) << "the checks in the child failed; see its messages above";
+}
+
 TEST_F(TCounterFaultTest, FullDiskLosesNothingAndTheRetrySucceeds)
 {
   RunOnSmallTmpfs([&] {
@@ -174,7 +230,7 @@ TEST_F(TCounterFaultTest, ReadOnlyMountLosesNothingAndTheRetrySucceeds)
 {
   RunOnSmallTmpfs([&] {
     const std::string Here = Dir;
-    const TFault ReadOnly{"a read-only mount", "Accès au fichier refusé",
+    const TFault ReadOnly{"a read-only mount", DirectoryRefused(Dir),
                           [Here](const std::string&) {
                             ASSERT_EQ(::mount(nullptr, Here.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
                           },

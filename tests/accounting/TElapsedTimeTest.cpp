@@ -4,7 +4,11 @@
 
 namespace {
 
-using TElapsedTimeTest = TAccountingFixture;
+// The tests here move the steady clock by hand, before each tick.
+class TElapsedTimeTest : public TAccountingFixture {
+protected:
+  TElapsedTimeTest() { TickMs = 0; }
+};
 
 const std::string Start = "01/02/2026 10:00:00";
 
@@ -111,7 +115,7 @@ TEST_F(TElapsedTimeTest, AStallAdvancesTheShownTotalThroughMinutesAndHours)
   EXPECT_EQ(Display.Form1.Label8.Caption, "0h1m26s");
 }
 
-TEST_F(TElapsedTimeTest, ATickThatFailsBeforeCountingStartsTheCountAfresh)
+TEST_F(TElapsedTimeTest, ATickThatFailsBeforeCountingLosesNoSecond)
 {
   PutCounter(Start, "0", "0");
   Accounting.FormClick();
@@ -121,9 +125,25 @@ TEST_F(TElapsedTimeTest, ATickThatFailsBeforeCountingStartsTheCountAfresh)
   Clock.Elapsed += 1000;
   EXPECT_THROW(Tick(true), TConvertError);
   Monitor.sgmib.SetCell(3, 1, "0");
-  Clock.Elapsed += 10000;
+  Clock.Elapsed += 1000;
   Tick(true);
-  EXPECT_EQ(State.SessionSeconds, 11 + 1);
+  EXPECT_EQ(State.SessionSeconds, 11 + 2) << "the failed tick's second is kept";
+  // Failed ticks through a stall: the next counted tick counts the steady time since the last one that counted.
+  Monitor.sgmib.SetCell(3, 1, "x");
+  for (int i = 0; i < 5; ++i) {
+    Clock.Elapsed += 1000;
+    EXPECT_THROW(Tick(true), TConvertError);
+  }
+  Monitor.sgmib.SetCell(3, 1, "0");
+  Clock.Elapsed += 1000;
+  Tick(true);
+  EXPECT_EQ(State.SessionSeconds, 11 + 2 + 6);
+  // A tick that finds the link down still starts the count afresh.
+  Clock.Elapsed += 1000;
+  Tick(false);
+  Clock.Elapsed += 60000;
+  Tick(true);
+  EXPECT_EQ(State.SessionSeconds, 11);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <chrono>
 #include <thread>
 
 #include "tests/doubles/TFakePorts.h"
@@ -84,6 +85,50 @@ TEST(TLinuxDiallerTest, RequestsReturnBeforeTheToolsHaveRun)
   std::vector<std::string> Runs = Runner->WaitForRuns(4);
   std::sort(Runs.begin(), Runs.end());
   EXPECT_EQ(Runs, (std::vector<std::string>{Running, Running, "poff", "pon"}));
+}
+
+TEST(TLinuxDiallerTest, DestroyingTheDiallerDuringASlowDialEndsItsWorkers)
+{
+  auto Runner = std::make_shared<TFakeCommandRunner>();
+  Runner->Hold();
+  {
+    TLinuxDialler Dialler(Runner);
+    Dialler.InternetAutodial();
+    Dialler.InternetAutodialHangup();
+    // Both workers wait inside their first command, as behind a slow nmcli.
+    for (int i = 0; i < 3000 && Runner->Started().size() < 2; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(Runner->Started().size(), 2u);
+  } // "Quitter": the dialler goes while the commands still run
+  EXPECT_EQ(Runner.use_count(), 1) << "a worker still runs after the dialler is gone";
+  EXPECT_TRUE(Runner->Cancelled());
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(Runner->Started(), (std::vector<std::string>{Running, Running})) << "no command starts after the end";
+}
+
+TEST(TLinuxDiallerTest, FinishedWorkersAreJoinedAsNewRequestsCome)
+{
+  auto Runner = std::make_shared<TFakeCommandRunner>();
+  TLinuxDialler Dialler(Runner);
+  for (int i = 0; i < 50; ++i) {
+    Dialler.InternetAutodial();
+    Runner->WaitForRuns(2 * size_t(i + 1));
+  }
+  EXPECT_LE(Dialler.Workers(), 2u) << "finished workers are kept";
+}
+
+TEST(TLinuxDiallerTest, SystemRunnerCancelEndsARunningCommandAndRefusesLaterOnes)
+{
+  TSystemCommandRunner Runner;
+  TCommandResult Slow;
+  std::thread Worker([&] { Slow = Runner.Run({"sleep", "30"}, TOutput::Keep); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto Before = std::chrono::steady_clock::now();
+  Runner.Cancel();
+  Worker.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - Before, std::chrono::seconds(20)) << "the sleep ran to its end";
+  EXPECT_EQ(Slow.ExitCode, -1) << "ended by a signal";
+  EXPECT_EQ(Runner.Run({"true"}, TOutput::Keep).ExitCode, -1) << "a run after the cancel starts nothing";
 }
 
 TEST(TLinuxDiallerTest, SystemRunnerReportsStatusOutputAndReapsItsChildren)

@@ -1,3 +1,9 @@
+#include <cerrno>
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 #include <optional>
 #include <random>
 
@@ -155,14 +161,15 @@ TEST_F(TReloadTest, BannerTextsFollowTheWindowColour)
 
 TEST_F(TReloadTest, JunkAndHugeFilesAreReadWithinBounds)
 {
-  // A sparse file of 256 MiB of NUL bytes without any line end.
+  // A sparse file of 256 MiB of NUL bytes without any line end is refused
+  // unread, as is any file past the bound.
   Put(CounterFileName, "");
   std::filesystem::resize_file(CounterFileName, uintmax_t(1) << 28);
-  EXPECT_EQ(ErrorOf([&] { Accounting.FormClick(); }), NotInteger(""));
-  EXPECT_EQ(State.StartDateText, std::string(MaxLineBytes, '\0'));
+  EXPECT_EQ(ErrorOf([&] { Accounting.FormClick(); }), "Erreur E/S " + std::to_string(EFBIG));
+  EXPECT_EQ(State.StartDateText, "");
 
-  // One long line of a two-byte character, then the two numbers.
-  Put(CounterFileName, std::string(10 << 20, '\xE9') + "\r\n5\r\n0\r\n");
+  // One long line of a two-byte character, then the two numbers, within the bound.
+  Put(CounterFileName, std::string(MaxTextFileBytes - 16, '\xE9') + "\r\n5\r\n0\r\n");
   EXPECT_EQ(ErrorOf([&] { Accounting.FormClick(); }), NotInteger("éé"));
   EXPECT_EQ(State.TotalSecondsText, "5");
   std::string Expected;
@@ -187,5 +194,48 @@ TEST_F(TReloadTest, JunkAndHugeFilesAreReadWithinBounds)
     EXPECT_LE(Text->size(), 3 * MaxLineBytes);
   EXPECT_EQ(Get(CounterFileName), Junk) << "nothing rewrote the file";
 }
+
+#ifndef _WIN32
+TEST_F(TReloadTest, FilesThatAreNotRegularAreRefusedWithoutBlocking)
+{
+  // Each reload would block for good on the unmended code: the test runs in
+  // a child that SIGALRM ends after 10 s.
+  std::fflush(stdout);
+  const pid_t Child = ::fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    ::alarm(10);
+    const std::string NotRegular = "Erreur E/S " + std::to_string(EINVAL);
+    PutCounter("01/02/2026 10:00:00", "60", "5");
+    Put(ResetDayFileName, "3\r\n");
+    Accounting.FormClick();
+    // jour_raz.txt a link to /dev/zero, then a FIFO: the reload says so and the counter stays.
+    std::filesystem::remove(ResetDayFileName);
+    std::filesystem::create_symlink("/dev/zero", ResetDayFileName);
+    EXPECT_EQ(ErrorOf([&] { Accounting.FormClick(); }), NotRegular);
+    std::filesystem::remove(ResetDayFileName);
+    EXPECT_EQ(::mkfifo(ResetDayFileName, 0644), 0);
+    EXPECT_EQ(ErrorOf([&] { Accounting.Voir1Click(); }), NotRegular);
+    // The counter a FIFO: a session goes on counting and its fold-in is retried.
+    Tick(true, 3);
+    const std::string Counter = Get(CounterFileName);
+    std::filesystem::rename(CounterFileName, "saved");
+    EXPECT_EQ(::mkfifo(CounterFileName, 0644), 0);
+    EXPECT_EQ(ErrorOf([&] { Accounting.FormClick(); }), NotRegular);
+    EXPECT_EQ(ErrorOf([&] { Tick(false); }), NotRegular);
+    EXPECT_EQ(State.SessionSeconds, 13);
+    std::filesystem::remove(CounterFileName);
+    std::filesystem::rename("saved", CounterFileName);
+    EXPECT_EQ(ErrorOf([&] { Tick(false); }), "");
+    EXPECT_EQ(Get(CounterFileName), "01/02/2026 10:00:00\r\n73\r\n5\r\n");
+    std::fflush(stdout);
+    ::_exit(HasFailure() ? 1 : 0);
+  }
+  int Status = 0;
+  ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+  ASSERT_TRUE(WIFEXITED(Status)) << "the child was ended by signal " << WTERMSIG(Status) << " (14: a read blocked)";
+  EXPECT_EQ(WEXITSTATUS(Status), 0) << "the checks in the child failed; see its messages above";
+}
+#endif
 
 } // namespace

@@ -342,4 +342,36 @@ TEST_F(TTickTest, SessionPast32BitsRaisesTheOverflow)
   EXPECT_EQ(Display.Form1.Color, clRed) << "the steps before the failing one stay done";
 }
 
+TEST_F(TTickTest, TheClockMovesWithEachTickAndAStallIsCounted)
+{
+  PutCounter("01/02/2026 10:00:00", "0", "0");
+  Accounting.FormClick();
+  const int64_t Before = Clock.Elapsed;
+  Tick(true, 3);
+  EXPECT_EQ(Clock.Elapsed - Before, 3000) << "the fake clock moves with each tick";
+  EXPECT_EQ(State.SessionSeconds, 10 + 3);
+  // The process was stopped for 20 s: the next tick comes 21 s after the previous one.
+  Clock.Elapsed += 20000;
+  Tick(true);
+  EXPECT_EQ(State.SessionSeconds, 10 + 3 + 21);
+  EXPECT_EQ(Display.Form1.Label8.Caption, "0h0m34s");
+  Tick(true);
+  EXPECT_EQ(State.SessionSeconds, 10 + 3 + 21 + 1) << "ticks on time count one second again";
+}
+
+TEST_F(TTickTest, ALateTickCountsAtMostTheCapAndTheFoldInWritesIt)
+{
+  PutCounter("01/02/2026 10:00:00", "0", "0");
+  Accounting.FormClick();
+  Tick(true, 2);
+  // A suspend of an hour: the tick that follows counts no more than the cap.
+  Clock.Elapsed += 3600 * 1000;
+  Tick(true);
+  const int32_t Cap = static_cast<int32_t>(MaxCountedSpanMs / 1000);
+  EXPECT_EQ(State.SessionSeconds, 10 + 2 + Cap);
+  Tick(true);
+  Tick(false);
+  EXPECT_EQ(Get(CounterFileName), "01/02/2026 10:00:00\r\n" + std::to_string(10 + 2 + Cap + 1) + "\r\n0\r\n");
+}
+
 } // namespace

@@ -115,6 +115,34 @@ damaged2|tavrelo : 'abc' n'est pas une valeur entière correcte.
 damaged3|tavrelo : '' n'est pas une valeur entière correcte.
 damagedday|tavrelo : 'quinze' n'est pas une valeur entière correcte.
 CASES
+# Files that are not what they seem: an answer within seconds (the timeout
+# only keeps a blocked read from hanging the suite), status 1, the error.
+odd() {
+  mkdir -p "$work/odd-$1"
+  printf '05/03/2003 21:07:45\r\n7384\r\n20\r\n' >"$work/odd-$1/decompte_internet.log"
+  printf '5\r\n' >"$work/odd-$1/jour_raz.txt"
+}
+odd fifo-counter && rm "$work/odd-fifo-counter/decompte_internet.log" && mkfifo "$work/odd-fifo-counter/decompte_internet.log"
+odd fifo-day && rm "$work/odd-fifo-day/jour_raz.txt" && mkfifo "$work/odd-fifo-day/jour_raz.txt"
+odd zero-counter && ln -sf /dev/zero "$work/odd-zero-counter/decompte_internet.log"
+odd zero-day && ln -sf /dev/zero "$work/odd-zero-day/jour_raz.txt"
+odd huge-counter && truncate -s 2G "$work/odd-huge-counter/decompte_internet.log"
+odd huge-day && truncate -s 2G "$work/odd-huge-day/jour_raz.txt"
+while IFS='|' read -r name text; do
+  timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY "$program" --status --directory "$work/odd-$name" >"$work/out" 2>"$work/err"
+  status=$? out=$(cat "$work/out") err=$(cat "$work/err")
+  [ "$status" -ne 124 ] || fail "--status with $name blocked"
+  expect_status 1 "--status with $name"
+  contains "$err" "$text" || fail "--status with $name says '$err', not '$text'"
+done <<'CASES'
+fifo-counter|tavrelo : Erreur E/S 22.
+fifo-day|tavrelo : Erreur E/S 22.
+zero-counter|tavrelo : Erreur E/S 22.
+zero-day|tavrelo : Erreur E/S 22.
+huge-counter|tavrelo : Erreur E/S 27.
+huge-day|tavrelo : Erreur E/S 27.
+CASES
+
 run --status --directory "$work/empty"
 expect_status 1 "--status without a counter file"
 contains "$err" "Fichier introuvable" || fail "--status without a counter file says: $err"
@@ -131,10 +159,18 @@ contains "$err" "« $work/absent » n'existe pas" || fail "start in a missing di
 [ ! -e "$work/absent" ] && [ -z "$(ls -A "$work/empty")" ] || fail "a refused start created files"
 mkdir "$work/readonly"
 chmod 555 "$work/readonly"
-as_user=()
-[ "$(id -u)" -eq 0 ] && as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+as_user=() as_program=$program
+if [ "$(id -u)" -eq 0 ]; then
+  # Root writes anywhere: the start runs as nobody, from a copy of the
+  # program in the scratch directory (mode 755), since the build directory
+  # may sit under a private home (mode 0700) that nobody cannot enter.
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  as_program="$work/tavrelo"
+  cp "$program" "$as_program"
+  chmod 755 "$as_program"
+fi
 "${as_user[@]}" env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen HOME=/nonexistent \
-  "$program" --directory "$work/readonly" >"$work/out" 2>"$work/err"
+  "$as_program" --directory "$work/readonly" >"$work/out" 2>"$work/err"
 status=$? err=$(cat "$work/err")
 expect_status 1 "start in a read-only directory"
 contains "$err" "ne peut pas être écrit" || fail "start in a read-only directory says: $err"

@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <cerrno>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -62,6 +63,49 @@ TEST(TerminationWatcher, FoldsTheRunningSessionInThenStopsEveryHandler)
   EXPECT_EQ(TDesktopRig::ReadLines(CounterFileName)[1], "115");
   EXPECT_TRUE(Rig.Dialogs.Shown.empty());
   EXPECT_TRUE(Rig.Box.Texts.empty());
+}
+
+TEST(TerminationWatcher, WithoutSignalfdTheSignalsStillReachTheLoop)
+{
+  // signalfd fails, as when the descriptors run out: a handler and a pipe take over.
+  struct TFailingSignalFd {
+    decltype(TTerminationWatcher::SignalFd) Saved = TTerminationWatcher::SignalFd;
+    TFailingSignalFd()
+    {
+      TTerminationWatcher::SignalFd = [](int, const sigset_t*, int) {
+        errno = EMFILE;
+        return -1;
+      };
+    }
+    ~TFailingSignalFd() { TTerminationWatcher::SignalFd = Saved; }
+  } Failing;
+  for (int Signal : {SIGTERM, SIGINT, SIGHUP}) {
+    int Calls = 0;
+    {
+      TTerminationWatcher Watcher([&] { ++Calls; });
+      EXPECT_TRUE(Watcher.UsesSelfPipe());
+      ASSERT_EQ(kill(getpid(), Signal), 0);
+      ASSERT_EQ(kill(getpid(), Signal), 0);
+      ProcessUntil([&] { return Calls > 0; });
+      QCoreApplication::processEvents();
+      EXPECT_EQ(Calls, 1) << Signal << " stayed blocked";
+      EXPECT_EQ(Watcher.ReceivedSignal(), Signal);
+    }
+    // Drop a signal left pending by a watcher that never took it.
+    sigset_t Pending;
+    sigpending(&Pending);
+    if (sigismember(&Pending, Signal)) {
+      sigset_t One;
+      sigemptyset(&One);
+      sigaddset(&One, Signal);
+      int Taken = 0;
+      sigwait(&One, &Taken);
+    }
+  }
+  // The watcher left the signals blocked again, so the next one can take them through signalfd.
+  sigset_t Mask;
+  pthread_sigmask(SIG_BLOCK, nullptr, &Mask);
+  EXPECT_TRUE(sigismember(&Mask, SIGTERM));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tests/doubles/TFakeIpHelper.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -58,8 +59,17 @@ uint32_t AnswerTable(void* Buffer, uint32_t* pdwSize, const std::vector<TRow>& R
 
 } // namespace
 
-uint32_t TFakeIpHelper::GetIfTable(MIB_IFTABLE* pIfTable, uint32_t* pdwSize, bool)
+// Answer the address of Row as a number whose order is the dotted form's: the first octet weighs most.
+uint32_t AddressOrder(const MIB_IPADDRROW& Row)
 {
+  uint8_t Bytes[4];
+  std::memcpy(Bytes, &Row.dwAddr, 4);
+  return uint32_t(Bytes[0]) << 24 | uint32_t(Bytes[1]) << 16 | uint32_t(Bytes[2]) << 8 | Bytes[3];
+}
+
+uint32_t TFakeIpHelper::GetIfTable(MIB_IFTABLE* pIfTable, uint32_t* pdwSize, bool bOrder)
+{
+  LastIfOrder = bOrder;
   ++IfTableCalls;
   if (ForceResult != NO_ERROR)
     return ForceResult;
@@ -68,7 +78,12 @@ uint32_t TFakeIpHelper::GetIfTable(MIB_IFTABLE* pIfTable, uint32_t* pdwSize, boo
       IfRows.push_back(MakeIfRow(1000 + uint32_t(i), "grown"));
     GrowBeforeCopy = 0;
   }
-  return AnswerTable(pIfTable, pdwSize, IfRows, IfRows.size(), ClaimExtraEntries);
+  // As the real service, the rows come sorted by index when bOrder asks it.
+  std::vector<MIB_IFROW> Rows = IfRows;
+  if (bOrder)
+    std::stable_sort(Rows.begin(), Rows.end(),
+                     [](const MIB_IFROW& a, const MIB_IFROW& b) { return a.dwIndex < b.dwIndex; });
+  return AnswerTable(pIfTable, pdwSize, Rows, Rows.size(), ClaimExtraEntries);
 }
 
 uint32_t TFakeIpHelper::GetIpAddrTable(MIB_IPADDRTABLE* pIpAddrTable, uint32_t* pdwSize, bool bOrder)
@@ -77,5 +92,11 @@ uint32_t TFakeIpHelper::GetIpAddrTable(MIB_IPADDRTABLE* pIpAddrTable, uint32_t* 
   LastAddrOrder = bOrder;
   if (ForceResult != NO_ERROR)
     return ForceResult;
-  return AnswerTable(pIpAddrTable, pdwSize, AddrRows, AddrRows.size(), 0);
+  // As the real service, the rows come sorted by address when bOrder asks it.
+  std::vector<MIB_IPADDRROW> Rows = AddrRows;
+  if (bOrder)
+    std::stable_sort(Rows.begin(), Rows.end(), [](const MIB_IPADDRROW& a, const MIB_IPADDRROW& b) {
+      return AddressOrder(a) < AddressOrder(b);
+    });
+  return AnswerTable(pIpAddrTable, pdwSize, Rows, Rows.size(), 0);
 }

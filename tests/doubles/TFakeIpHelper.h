@@ -15,9 +15,9 @@ MIB_IPADDRROW MakeAddrRow(const std::string& Dotted, uint32_t Index);
 // failures a real service can show.
 class TFakeIpHelper : public TIpHelperService {
 public:
-  // Answer the interface table from IfRows.
+  // Answer the interface table from IfRows, sorted by index when bOrder.
   uint32_t GetIfTable(MIB_IFTABLE* pIfTable, uint32_t* pdwSize, bool bOrder) override;
-  // Answer the address table from AddrRows, in the order held.
+  // Answer the address table from AddrRows, sorted by address when bOrder, else in the order held.
   uint32_t GetIpAddrTable(MIB_IPADDRTABLE* pIpAddrTable, uint32_t* pdwSize, bool bOrder) override;
 
   std::vector<MIB_IFROW> IfRows;
@@ -31,6 +31,7 @@ public:
   int IfTableCalls = 0;
   int AddrTableCalls = 0;
   bool LastAddrOrder = false;
+  bool LastIfOrder = false;
 };
 
 // Connected-state query answering Connected.

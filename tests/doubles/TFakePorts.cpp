@@ -1,9 +1,27 @@
 #include "tests/doubles/TFakePorts.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void AbortOnUnexpected(const std::string& Box)
+{
+  std::fprintf(stderr, "unexpected box, with no answer scripted: %s\n", Box.c_str());
+  std::abort();
+}
+
+} // namespace
+
+void (*TFakeDialogs::Unexpected)(const std::string&) = AbortOnUnexpected;
+
 TDialogAnswer TFakeDialogs::Next()
 {
-  if (Script.empty())
+  if (Script.empty()) {
+    const TShown& Box = Shown.back();
+    Unexpected(Box.Kind + " \"" + Box.Text + "\"");
     return TDialogAnswer{false, "", nullptr};
+  }
   TDialogAnswer Answer = std::move(Script.front());
   Script.pop_front();
   return Answer;
@@ -12,6 +30,9 @@ TDialogAnswer TFakeDialogs::Next()
 void TFakeDialogs::ShowMessage(const std::string& Text)
 {
   Shown.push_back({"message", "Tavrelo", Text, ""});
+  // A message has only OK: the tests check it through Shown, unscripted.
+  if (Script.empty())
+    return;
   TDialogAnswer Answer = Next();
   if (Answer.While)
     Answer.While();
@@ -20,8 +41,6 @@ void TFakeDialogs::ShowMessage(const std::string& Text)
 bool TFakeDialogs::Confirm(const std::string& Text)
 {
   Shown.push_back({"confirm", "Confirmation", Text, ""});
-  if (Script.empty())
-    return true;
   TDialogAnswer Answer = Next();
   if (Answer.While)
     Answer.While();
@@ -55,9 +74,16 @@ TCommandResult TFakeCommandRunner::Run(const std::vector<std::string>& Argv, TOu
 {
   const std::string Line = JoinArgs(Argv);
   std::unique_lock<std::mutex> Lock(FMutex);
+  if (FCancelled)
+    return TCommandResult{-1, ""};
   FStarted.push_back(Line);
   FChanged.notify_all();
-  FChanged.wait(Lock, [this] { return !FHeld; });
+  FChanged.wait(Lock, [this] { return !FHeld || FCancelled; });
+  if (FCancelled) {
+    ++FFinished;
+    FChanged.notify_all();
+    return TCommandResult{-1, ""};
+  }
   const auto Found = Results.find(Line);
   const TCommandResult Result = Found != Results.end() ? Found->second : TCommandResult{127, ""};
   ++FFinished;
@@ -90,4 +116,17 @@ std::vector<std::string> TFakeCommandRunner::Started()
 {
   std::lock_guard<std::mutex> Lock(FMutex);
   return FStarted;
+}
+
+void TFakeCommandRunner::Cancel()
+{
+  std::lock_guard<std::mutex> Lock(FMutex);
+  FCancelled = true;
+  FChanged.notify_all();
+}
+
+bool TFakeCommandRunner::Cancelled()
+{
+  std::lock_guard<std::mutex> Lock(FMutex);
+  return FCancelled;
 }

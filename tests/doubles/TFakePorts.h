@@ -66,15 +66,22 @@ struct TDialogAnswer {
 };
 
 // Dialogs answering from a script; every dialog shown is recorded.  Each
-// dialog takes the next answer of the script, if any, and runs its While.
+// dialog takes the next answer of the script and runs its While.  A question
+// or an input box with the script empty is unexpected: it is reported
+// through Unexpected and answered "Non" or "Annuler".  A message, which has
+// only OK, is recorded in Shown, where the tests check it.
 class TFakeDialogs : public TDialogs {
 public:
   // Record the message and take the next answer, whose Accept is not used.
   void ShowMessage(const std::string& Text) override;
-  // Record the question and answer from the script (Oui when it is empty).
+  // Record the question and answer from the script.
   bool Confirm(const std::string& Text) override;
-  // Record the box and answer from the script (Annuler when it is empty).
+  // Record the box and answer from the script.
   bool InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value) override;
+
+  // Report a box shown with the script empty; the test executables make it
+  // a test failure (FailOnUnexpectedBox.cpp), elsewhere it aborts.
+  static void (*Unexpected)(const std::string& Box);
 
   // Queue an answer for the next dialog.
   TFakeDialogs& Then(TDialogAnswer Answer)
@@ -107,6 +114,10 @@ public:
   void Hold();
   // Let waiting and later runs go on.
   void Release();
+  // End the waiting runs and answer every later one at once with -1, unrecorded.
+  void Cancel() override;
+  // Answer whether Cancel was called.
+  bool Cancelled();
   // Wait until Count runs have finished (30 s at most); answer the command lines started so far.
   std::vector<std::string> WaitForRuns(size_t Count);
   // Answer the command lines started so far, without waiting.
@@ -119,6 +130,7 @@ private:
   std::mutex FMutex;
   std::condition_variable FChanged;
   bool FHeld = false;
+  bool FCancelled = false;
   size_t FFinished = 0;
   std::vector<std::string> FStarted;
 };

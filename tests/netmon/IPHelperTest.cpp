@@ -62,6 +62,35 @@ TEST(IPHelperTest, FetchIPAddrTableAsksForSortedRows)
   EXPECT_TRUE(None.empty());
 }
 
+TEST(IPHelperTest, TheFakeServiceSortsWhenAskedAsTheRealOneDoes)
+{
+  TFakeIpHelper Fake;
+  Fake.AddrRows = {MakeAddrRow("192.168.1.10", 3), MakeAddrRow("10.0.0.2", 2), MakeAddrRow("10.0.0.1", 2),
+                   MakeAddrRow("9.255.255.255", 4)};
+  TMibIPAddrArray Rows;
+  FetchIPAddrTable(Fake, Rows);
+  ASSERT_EQ(Rows.size(), 4u);
+  std::vector<std::string> Order;
+  for (const MIB_IPADDRROW& Row : Rows)
+    Order.push_back(IPAddrToText(Row.dwAddr));
+  EXPECT_EQ(Order, (std::vector<std::string>{"  9.255.255.255", " 10.  0.  0.  1", " 10.  0.  0.  2",
+                                             "192.168.  1. 10"}));
+
+  Fake.IfRows = {MakeIfRow(7, "c"), MakeIfRow(1, "a"), MakeIfRow(3, "b")};
+  for (bool Order : {true, false}) {
+    SCOPED_TRACE(Order);
+    uint32_t Size = 0;
+    Fake.GetIfTable(nullptr, &Size, Order);
+    std::vector<uint8_t> Buffer(Size);
+    auto* Table = reinterpret_cast<MIB_IFTABLE*>(Buffer.data());
+    ASSERT_EQ(Fake.GetIfTable(Table, &Size, Order), uint32_t(NO_ERROR));
+    std::vector<uint32_t> Indexes;
+    for (uint32_t i = 0; i < Table->dwNumEntries; ++i)
+      Indexes.push_back(Table->table[i].dwIndex);
+    EXPECT_EQ(Indexes, Order ? (std::vector<uint32_t>{1, 3, 7}) : (std::vector<uint32_t>{7, 1, 3}));
+  }
+}
+
 TEST(IPHelperTest, MacAddrToText)
 {
   const struct {

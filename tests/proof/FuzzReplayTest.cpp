@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fuzz/FuzzBodies.h"
+#include "fuzz/FuzzKernelBodies.h"
 
 namespace fs = std::filesystem;
 
@@ -37,3 +38,5 @@ int ReplayInputs(const std::string& Target, void (*Body)(const uint8_t*, size_t)
 TEST(FuzzReplay, CounterFileInputs) { EXPECT_GT(ReplayInputs("counter_file", FuzzCounterFile), 0); }
 TEST(FuzzReplay, RegionInputs) { EXPECT_GT(ReplayInputs("region", FuzzRegionBlock), 0); }
 TEST(FuzzReplay, GridInputs) { EXPECT_GT(ReplayInputs("grid", FuzzGridUpdate), 0); }
+TEST(FuzzReplay, NetlinkInputs) { EXPECT_GT(ReplayInputs("netlink", FuzzNetlinkDump), 0); }
+TEST(FuzzReplay, RouteInputs) { EXPECT_GT(ReplayInputs("routes", FuzzRouteFiles), 0); }

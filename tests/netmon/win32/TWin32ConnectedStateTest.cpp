@@ -74,3 +74,42 @@ TEST(Win32ConnectedState, WineLanConnectionIsConnectedButDoesNotCount)
       EXPECT_TRUE(Named.InternetGetConnectedState()) << DescriptionOf(Made);
     }
 }
+
+TEST(Win32ConnectedState, BothAnswersThroughFakeSources)
+{
+  // What wine shows with a LAN connection, and a PPP link beside it; the
+  // test does not depend on the machine having a default route.
+  TFakeIpHelper Tables;
+  Tables.IfRows = {Row(1, "Software Loopback Interface 1", IF_TYPE_SOFTWARE_LOOPBACK, 5),
+                   Row(2, "Intel(R) PRO/1000", IF_TYPE_ETHERNET_CSMACD, 5),
+                   Row(4, "Connexion PPP", IF_TYPE_PPP, 5)};
+  struct TCase {
+    const char* What;
+    bool WinInet;
+    std::vector<uint32_t> Routes;
+    std::vector<std::string> Links;
+    bool Counts;
+  };
+  const TCase Cases[] = {
+      {"WinINet connected over the LAN: not the plan's link", true, {2}, {}, false},
+      {"WinINet connected over the PPP link", true, {4}, {}, true},
+      {"the LAN named as the plan's link", true, {2}, {"Intel(R) PRO/1000"}, true},
+      {"WinINet not connected, whatever the routes", false, {4}, {}, false},
+      {"no default route at all", true, {}, {}, false},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    int Calls = 0;
+    TWin32ConnectedState::TSources Sources;
+    Sources.ConnectedState = [&](uint32_t& Flags) {
+      ++Calls;
+      Flags = Case.WinInet ? 0x02 /* INTERNET_CONNECTION_LAN */ : 0;
+      return Case.WinInet;
+    };
+    Sources.DefaultRoutes = [&] { return Case.Routes; };
+    Sources.IfTables = &Tables;
+    TWin32ConnectedState State(Case.Links, Sources);
+    EXPECT_EQ(State.InternetGetConnectedState(), Case.Counts);
+    EXPECT_EQ(Calls, 1);
+  }
+}

@@ -1,4 +1,6 @@
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -23,7 +25,10 @@ TEST_F(TTextFileTest, FailedWriteLeavesPreviousFileAndNoTemporary)
       WriteTextLines(Path("f"), {"b", "2", "3"});
       ::_exit(1);
     } catch (const TInOutError& Error) {
-      ::_exit(std::string(Error.what()) == "Accès au fichier refusé" ? 0 : 2);
+      ::_exit(std::string(Error.what()) == "Accès au fichier refusé : impossible de créer un fichier dans le dossier « " +
+                                                 fs::canonical(Dir).string() + " »"
+                  ? 0
+                  : 2);
     }
   }
   int Status = 0;
@@ -122,4 +127,93 @@ TEST_F(TTextFileTest, WriteLeavesTemporariesOfLiveWritersAlone)
   EXPECT_FALSE(fs::exists(Path(Own)));
   EXPECT_TRUE(fs::exists(Path("f.tmp12-x")));
   EXPECT_EQ(Get("f"), "b\r\n");
+}
+
+namespace {
+
+// Run Body in a child that SIGALRM ends after 10 s, so a read that blocks
+// fails the test instead of hanging it; answer the child's exit code, or 128
+// plus the signal that ended it.
+template <typename TBody>
+int InBoundedChild(TBody Body)
+{
+  const pid_t Child = ::fork();
+  if (Child == 0) {
+    ::alarm(10);
+    ::_exit(Body());
+  }
+  int Status = 0;
+  ::waitpid(Child, &Status, 0);
+  return WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
+}
+
+// Read Path in a bounded child: 0 when it raised exactly Expected, 1 when it
+// read lines, 2 when it raised another text.
+int ReadRaises(const std::string& Path, const std::string& Expected)
+{
+  return InBoundedChild([&] {
+    try {
+      ReadTextLines(Path, 3);
+      return 1;
+    } catch (const TInOutError& Error) {
+      if (Expected != Error.what())
+        std::fprintf(stderr, "raised '%s'\n", Error.what());
+      return Expected == Error.what() ? 0 : 2;
+    }
+  });
+}
+
+} // namespace
+
+TEST_F(TTextFileTest, ReadRefusesWhatIsNotARegularFileWithoutBlocking)
+{
+  const std::string NotRegular = "Erreur E/S " + std::to_string(EINVAL);
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0644), 0);
+  EXPECT_EQ(ReadRaises(Path("fifo"), NotRegular), 0) << "a FIFO (142: the read blocked)";
+  // A FIFO with a writer that never writes: the open would not block, the read would.
+  const int Writer = ::open(Path("fifo").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(Writer, 0);
+  EXPECT_EQ(ReadRaises(Path("fifo"), NotRegular), 0) << "a FIFO held open by a writer";
+  ::close(Writer);
+  fs::create_symlink("/dev/zero", Path("zero"));
+  EXPECT_EQ(ReadRaises(Path("zero"), NotRegular), 0) << "a link to /dev/zero";
+  EXPECT_EQ(ReadRaises("/dev/zero", NotRegular), 0) << "/dev/zero itself";
+  fs::create_directory(Path("dir"));
+  EXPECT_EQ(ReadRaises(Path("dir"), "Erreur E/S " + std::to_string(EISDIR)), 0) << "a directory";
+  fs::create_symlink("dir", Path("dirlink"));
+  EXPECT_EQ(ReadRaises(Path("dirlink"), "Erreur E/S " + std::to_string(EISDIR)), 0) << "a link to a directory";
+}
+
+TEST_F(TTextFileTest, ReadRefusesAHugeFileAndReadsABoundOfALongLine)
+{
+  // A sparse 2 GB file: 2 GB of NUL bytes on one line.
+  Put("huge", "");
+  fs::resize_file(Path("huge"), uint64_t(2) << 30);
+  EXPECT_EQ(ReadRaises(Path("huge"), "Erreur E/S " + std::to_string(EFBIG)), 0) << "142: the read ran for seconds";
+  // A file of just the bound reads; its first line keeps MaxLineBytes bytes.
+  Put("bound", std::string(MaxTextFileBytes - 5, 'x') + "\r\n1\r\n");
+  const std::vector<std::string> Lines = ReadTextLines(Path("bound"), 2);
+  EXPECT_EQ(Lines[0], std::string(MaxLineBytes, 'x'));
+  EXPECT_EQ(Lines[1], "1");
+  Put("over", std::string(MaxTextFileBytes + 1, 'x'));
+  EXPECT_THROW(ReadTextLines(Path("over"), 1), TInOutError);
+}
+
+TEST_F(TTextFileTest, ReadFollowsALinkToARegularFile)
+{
+  Put("target", "a\r\n1\r\n");
+  fs::create_symlink("target", Path("link"));
+  EXPECT_EQ(ReadTextLines(Path("link"), 2), (std::vector<std::string>{"a", "1"}));
+}
+
+TEST_F(TTextFileTest, WriteLeavesWhatIsNotARegularFileInPlace)
+{
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0644), 0);
+  fs::create_symlink("fifo", Path("link"));
+  EXPECT_THROW(WriteTextLines(Path("link"), {"a"}), TInOutError);
+  EXPECT_TRUE(fs::is_fifo(Path("fifo"))) << "the FIFO was replaced";
+  fs::create_directory(Path("dir"));
+  EXPECT_THROW(WriteTextLines(Path("dir"), {"a"}), TInOutError);
+  EXPECT_TRUE(fs::is_directory(Path("dir")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 3) << "no temporary left";
 }

@@ -2,6 +2,7 @@
 #undef DeleteFile
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -141,4 +142,29 @@ TEST_F(TTextFileTest, WriteLeavesTemporariesOfLiveWritersAlone)
   EXPECT_FALSE(fs::exists(Path(OwnName)));
   EXPECT_TRUE(fs::exists(Path("f.tmp12-x")));
   EXPECT_EQ(Get("f"), "b\r\n");
+}
+
+TEST_F(TTextFileTest, ReadRefusesADeviceAndAFilePastTheBound)
+{
+  const std::string NotRegular = "Erreur E/S " + std::to_string(EINVAL);
+  for (const char* Device : {"NUL", "\\\\.\\NUL"}) {
+    SCOPED_TRACE(Device);
+    try {
+      ReadTextLines(Device, 3);
+      ADD_FAILURE() << "a device read as a file";
+    } catch (const TInOutError& Error) {
+      EXPECT_EQ(Error.what(), NotRegular);
+    }
+  }
+  Put("huge", std::string(MaxTextFileBytes + 1, 'x'));
+  try {
+    ReadTextLines(Path("huge"), 1);
+    ADD_FAILURE() << "a file past the bound was read";
+  } catch (const TInOutError& Error) {
+    EXPECT_EQ(std::string(Error.what()), "Erreur E/S " + std::to_string(EFBIG));
+  }
+  Put("bound", std::string(MaxTextFileBytes - 5, 'x') + "\r\n1\r\n");
+  const std::vector<std::string> Lines = ReadTextLines(Path("bound"), 2);
+  EXPECT_EQ(Lines[0], std::string(MaxLineBytes, 'x'));
+  EXPECT_EQ(Lines[1], "1");
 }

@@ -1,0 +1,7 @@
+#include "fuzz/FuzzKernelBodies.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+  FuzzRouteFiles(Data, Size);
+  return 0;
+}
