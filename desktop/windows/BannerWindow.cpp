@@ -255,8 +255,13 @@ void TForm1::Timer2Timer()
     if (ScreenWidth() - Label1->width() < Left)
       Left = 0;
     move(Left, y());
-    // Covered while a popup menu was open: raised once the menu is gone.
-    FStackingGuard->RetryPending();
+    // Under a window manager, the guard raises the banner when a window comes above it (and
+    // once a popup menu that was open is gone).  With none, nothing tells of a window mapped
+    // over this override-redirect one: keep it above the others, but below an open popup menu.
+    if (FStackingGuard->WindowManagerStacks())
+      FStackingGuard->RetryPending();
+    else if (isVisible() && QApplication::activePopupWidget() == nullptr)
+      raise();
     PiconeBarreTache1->SetGrandeIconeVisible(false);
   });
 }

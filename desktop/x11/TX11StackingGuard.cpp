@@ -86,8 +86,9 @@ void TX11StackingGuard::Watch()
   FWindowId = Win;
   FStackingAtom = XInternAtom(D, "_NET_CLIENT_LIST_STACKING", False);
   AddEventMask(D, Win, VisibilityChangeMask);
-  // The root tells of the stacking order: the window manager's list, or, without one, the windows themselves.
-  AddEventMask(D, DefaultRootWindow(D), PropertyChangeMask | SubstructureNotifyMask);
+  // The root tells of the window manager's stacking list.  (Not of its children's moves: a
+  // ConfigureNotify reported on the root makes Qt read the screens' outputs again.)
+  AddEventMask(D, DefaultRootWindow(D), PropertyChangeMask);
   XFlush(D);
   CheckStacking();
 }
@@ -134,33 +135,9 @@ void TX11StackingGuard::CheckStacking()
   } else {
     if (Data != nullptr)
       XFree(Data);
+    // No window manager keeps a stacking list: the owner raises the window on its own timer.
     FManaged = false;
-    // No window manager: the root's children, bottom to top; covered when one above overlaps this one.
-    ::Window Root = 0, Parent = 0;
-    ::Window* Children = nullptr;
-    unsigned int ChildCount = 0;
-    if (XQueryTree(D, DefaultRootWindow(D), &Root, &Parent, &Children, &ChildCount) == 0)
-      return;
-    Order.assign(Children, Children + ChildCount);
-    if (Children != nullptr)
-      XFree(Children);
-    XWindowAttributes Own;
-    if (XGetWindowAttributes(D, static_cast<::Window>(FWindowId), &Own) == 0)
-      return;
-    bool Seen = false;
-    for (const unsigned long Child : Order) {
-      if (!Seen) {
-        Seen = Child == FWindowId || IsOrContains(D, Child, FWindowId);
-        continue;
-      }
-      XWindowAttributes Other;
-      if (XGetWindowAttributes(D, static_cast<::Window>(Child), &Other) != 0 && Other.map_state == IsViewable &&
-          Other.x < Own.x + Own.width && Own.x < Other.x + Other.width && Other.y < Own.y + Own.height &&
-          Own.y < Other.y + Other.height) {
-        Covered = true;
-        break;
-      }
-    }
+    return;
   }
   if (!Covered || Order == FRaisedAgainst)
     return;
@@ -188,20 +165,6 @@ bool TX11StackingGuard::nativeEventFilter(const QByteArray& EventType, void* Mes
     }
     break;
   }
-  // Without a window manager, a window mapped or restacked on the root: its own moves do not count.
-  case XCB_MAP_NOTIFY:
-    if (!FManaged && reinterpret_cast<const xcb_map_notify_event_t*>(Event)->window != FWindowId)
-      CheckStacking();
-    break;
-  case XCB_CONFIGURE_NOTIFY:
-    if (!FManaged && reinterpret_cast<const xcb_configure_notify_event_t*>(Event)->window != FWindowId &&
-        reinterpret_cast<const xcb_configure_notify_event_t*>(Event)->event != FWindowId)
-      CheckStacking();
-    break;
-  case XCB_CIRCULATE_NOTIFY:
-    if (!FManaged)
-      CheckStacking();
-    break;
   default:
     break;
   }

@@ -8,10 +8,12 @@
 #include <vector>
 
 // Raises Window when the X server tells that something covers it: a
-// VisibilityNotify that says it is obscured, a change of the window
+// VisibilityNotify that says it is obscured, or a change of the window
 // manager's stacking order (_NET_CLIENT_LIST_STACKING on the root window)
-// that puts another window above it, or, with no window manager, a window
-// mapped or restacked on the root above it and over it.  Nothing is asked or sent while nothing changes.  MayRaise
+// that puts another window above it (the window itself may be absent from
+// the list: an override-redirect window is raised after each change that
+// puts a viewable window on top).  With no window manager keeping the list,
+// WindowManagerStacks() answers false, and the owner keeps raising it.  Nothing is asked or sent while nothing changes.  MayRaise
 // answers whether the window may be raised now (not while a popup is open).
 class TX11StackingGuard : public QObject, public QAbstractNativeEventFilter {
   Q_OBJECT
@@ -27,6 +29,8 @@ public:
   void Watch();
   // Raise the window when the stacking order puts another window above it.
   void CheckStacking();
+  // Answer whether a window manager keeps the stacking list (as last read).
+  bool WindowManagerStacks() const { return FManaged; }
   // Raise the window if it was covered while it could not be raised; asks the X server nothing.
   void RetryPending()
   {
@@ -45,7 +49,7 @@ private:
   unsigned long FWindowId = 0;
   unsigned long FStackingAtom = 0;
   int FRaises = 0;
-  // Whether a window manager keeps the stacking list; until it says otherwise, it is thought to.
+  // Whether a window manager keeps the stacking list; read when the window is first shown.
   bool FManaged = true;
   // Covered while MayRaise said no.
   bool FPending = false;
