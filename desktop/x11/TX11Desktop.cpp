@@ -102,8 +102,10 @@ public:
   {
     if (EventType == "xcb_generic_event_t" &&
         (static_cast<const xcb_generic_event_t*>(Message)->response_type & 0x7f) == FEventBase + XFixesSelectionNotify)
-      // After the event is handled, so that Qt's own view of the tray has changed too.
-      QTimer::singleShot(0, &FDesktop, &TX11Desktop::Poll);
+      // Qt's own view of the tray follows the same change through events of its own: read
+      // again once they are handled, and a little later in case they come after.
+      for (const int Delay : {0, 250, 1000})
+        QTimer::singleShot(Delay, &FDesktop, &TX11Desktop::Poll);
     return false;
   }
 
