@@ -2,8 +2,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <QString>
+
+#include "desktop/qt/TQtErrorBox.h"
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -52,7 +53,8 @@ void ReportStartError(const std::string& Text, int argc, char** argv)
   const bool Headless = Platform && (std::string(Platform) == "offscreen" || std::string(Platform) == "minimal");
   if ((IsSet(GetEnv, "DISPLAY") || IsSet(GetEnv, "WAYLAND_DISPLAY")) && !Headless) {
     QApplication App(argc, argv);
-    QMessageBox::critical(nullptr, QStringLiteral("Tavrelo"), QString::fromStdString(Shown));
+    // The text may name a directory the user typed: TQtErrorBox shows it as plain text.
+    TQtErrorBox::ShowNow(Shown);
   }
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "accounting/TAccounting.h"
-#include "desktop/TErrorBoundary.h"
-#include "desktop/tray/TTrayShell.h"
+#include "desktop/presenter/TErrorBoundary.h"
+#include "desktop/qt/tray/TTrayShell.h"
 
 // What the windows are built over: the core objects and the ports, made before any window.
 struct TDesktopServices {

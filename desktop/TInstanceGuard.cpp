@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "desktop/TErrorBoundary.h"
+#include "platform/TError.h"
 
 namespace {
 
@@ -28,6 +28,7 @@ void Refuse(const std::string& Text)
     sigaddset(&Ending, Signal);
   pthread_sigmask(SIG_UNBLOCK, &Ending, nullptr);
   QMessageBox Box(QMessageBox::Warning, QStringLiteral("Tavrelo"), QString::fromStdString(Text));
+  Box.setTextFormat(Qt::PlainText);
   Box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   Box.exec();
 }

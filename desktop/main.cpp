@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QMessageBox>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -7,7 +6,8 @@
 #include "accounting/TAccounting.h"
 #include "accounting/TDisplay.h"
 #include "desktop/StartOptions.h"
-#include "desktop/TErrorBoundary.h"
+#include "desktop/presenter/TErrorBoundary.h"
+#include "desktop/qt/TQtErrorBox.h"
 #include "desktop/TInstanceGuard.h"
 #include "platform/linux/TFlockDirectoryLock.h"
 #include "netmon/linux/TLinuxConnectedState.h"
@@ -20,7 +20,7 @@
 #include "desktop/qt/TQtTrayShell.h"
 #include "desktop/qt/TTerminationWatcher.h"
 #include "desktop/x11/TX11Desktop.h"
-#include "desktop/TWindowSet.h"
+#include "desktop/qt/TWindowSet.h"
 #include "desktop/dbus/TQtNetworkServices.h"
 
 int main(int argc, char** argv)
@@ -55,6 +55,7 @@ int main(int argc, char** argv)
   TSystemClock Clock;
   TQtErrorBox ErrorBox;
   TErrorBoundary Boundary(ErrorBox);
+  ErrorBox.SetGate(&Boundary.Modal());
   TQtDialogs Dialogs(Boundary);
   TQtBeep Beep;
   TLinuxDialler Dialler(std::make_shared<TSystemCommandRunner>());
@@ -69,7 +70,7 @@ int main(int argc, char** argv)
     Windows = std::make_unique<TWindowSet>(Services);
   } catch (const std::exception& Error) {
     std::fprintf(stderr, "tavrelo: %s\n", Error.what());
-    QMessageBox::critical(nullptr, QStringLiteral("Tavrelo"), QString::fromUtf8(ErrorBoxText(Error.what())));
+    TQtErrorBox::ShowNow(ErrorBoxText(Error.what()));
     return 1;
   }
   // A termination during start-up has already folded the session in.

@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 
-#include "desktop/windows/BannerWindow.h"
-#include "desktop/windows/HelpWindow.h"
-#include "desktop/windows/WindowHelpers.h"
+#include "desktop/qt/windows/BannerWindow.h"
+#include "desktop/qt/windows/HelpWindow.h"
+#include "desktop/qt/windows/WindowHelpers.h"
 
 void TQtAppPort::ShowHelpWindow()
 {

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "desktop/TErrorBoundary.h"
+#include "desktop/presenter/TErrorBoundary.h"
 #include "desktop/x11/ModalBox.h"
 
 void TQtDialogs::StopIfEnding() const
@@ -21,7 +21,10 @@ void TQtDialogs::ShowMessage(const std::string& Text)
 {
   QString Lines = QString::fromStdString(Text);
   Lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  TModalScope Open(FBoundary.Modal());
   QMessageBox Box(QMessageBox::NoIcon, QStringLiteral("Tavrelo"), Lines);
+  // A message may quote a file's line or a typed answer: never read it as markup.
+  Box.setTextFormat(Qt::PlainText);
   Box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   PrepareModalBox(Box);
   Box.exec();
@@ -30,7 +33,9 @@ void TQtDialogs::ShowMessage(const std::string& Text)
 
 bool TQtDialogs::Confirm(const std::string& Text)
 {
+  TModalScope Open(FBoundary.Modal());
   QMessageBox Box(QMessageBox::Question, QStringLiteral("Confirmation"), QString::fromStdString(Text));
+  Box.setTextFormat(Qt::PlainText);
   QPushButton* Oui = Box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
   QPushButton* Non = Box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
   Box.setDefaultButton(Oui);
@@ -43,10 +48,13 @@ bool TQtDialogs::Confirm(const std::string& Text)
 
 bool TQtDialogs::InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value)
 {
+  TModalScope Open(FBoundary.Modal());
   QDialog Box;
   Box.setWindowTitle(QString::fromStdString(Caption));
   auto* Layout = new QVBoxLayout(&Box);
-  Layout->addWidget(new QLabel(QString::fromStdString(Prompt), &Box));
+  auto* Question = new QLabel(QString::fromStdString(Prompt), &Box);
+  Question->setTextFormat(Qt::PlainText);
+  Layout->addWidget(Question);
   auto* Edit = new QLineEdit(&Box);
   Edit->setMaxLength(255);
   Edit->setText(QString::fromStdString(Value));

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QGuiApplication>
+#include <QTextDocument>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,7 +21,9 @@ namespace {
 QString TipOf(const TNotifyIconData& Data)
 {
   const std::string Bytes(Data.szTip, strnlen(Data.szTip, sizeof Data.szTip));
-  return QString::fromStdString(Cp1252ToUtf8(Bytes));
+  const QString Tip = QString::fromStdString(Cp1252ToUtf8(Bytes));
+  // A tooltip that looks like markup is read as HTML: escape it inside an explicit rich-text frame.
+  return Qt::mightBeRichText(Tip) ? QStringLiteral("<qt>") + Tip.toHtmlEscaped() + QStringLiteral("</qt>") : Tip;
 }
 
 // Return the X display Qt draws on, or nullptr off X11.

@@ -8,8 +8,8 @@
 // The shell hands the icon's presses back down to the component's message
 // window (TPourHandle::Dispatch), as the system's shell posts them to it.
 #include "desktop/dbus/TQtTrayHostWatch.h"
-#include "desktop/tray/TrayIcon.h"
-#include "desktop/tray/TTrayShell.h"
+#include "desktop/qt/tray/TrayIcon.h"
+#include "desktop/qt/tray/TTrayShell.h"
 
 // The tray shell over QSystemTrayIcon: NIM_ADD shows the icon, NIM_MODIFY
 // sets its image and tooltip, NIM_DELETE hides it; a right press and a left

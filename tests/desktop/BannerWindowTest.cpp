@@ -6,10 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/desktop/TDesktopRig.h"
-#include "desktop/widgets/TGauge.h"
-#include "desktop/widgets/TShape.h"
-#include "desktop/windows/BannerWindow.h"
-#include "desktop/windows/ConnectionStateWindow.h"
+#include "desktop/qt/widgets/TGauge.h"
+#include "desktop/qt/widgets/TShape.h"
+#include "desktop/qt/windows/BannerWindow.h"
+#include "desktop/qt/windows/AboutBox.h"
+#include "desktop/qt/windows/ConnectionStateWindow.h"
 
 namespace {
 
@@ -338,6 +339,37 @@ TEST_F(Banner, TicksRenderTheCoreRecordsAndAnimateTheTrayIcon)
   const size_t Before = Rig.Shell.Calls.size();
   Form1->Timer1Timer();
   EXPECT_EQ(Rig.Shell.Calls.size(), Before);
+}
+
+} // namespace
+
+namespace {
+
+// A counter file's first line is shown as the characters it holds, never as markup: Qt would read a label
+// whose text looks like rich text as HTML, drawing "x" in bold or opening the picture a tag names.
+TEST(BannerPlainText, ACounterFileLineThatLooksLikeMarkupIsShownAsItsCharacters)
+{
+  for (const std::string Line : {"<b>x</b>", "<img src=\"/dev/zero\">"}) {
+    TDesktopRig Rig;
+    TDesktopRig::WriteLines(ResetDayFileName, {"5"});
+    TDesktopRig::WriteLines(CounterFileName, {Line, "0", "0"});
+    Rig.Build();
+    Form1->Timer1->stop();
+    Form1->Timer2->stop();
+    Form1->Timer1Timer();
+    const std::string Expected = "0h0m0s, depuis " + Line;
+    EXPECT_EQ(Form1->Label1->text().toStdString(), Expected);
+    EXPECT_EQ(Form1->Label1->textFormat(), Qt::PlainText);
+    // Painting reads no picture and draws the characters: the label's width grows with them.
+    const QImage Shot = Form1->Label1->grab().toImage();
+    EXPECT_FALSE(Shot.isNull()) << Line;
+    for (QLabel* Label : Form1->findChildren<QLabel*>())
+      EXPECT_EQ(Label->textFormat(), Qt::PlainText) << Label->objectName().toStdString();
+    for (QWidget* Window : {static_cast<QWidget*>(Form2), static_cast<QWidget*>(VerAboutBox)})
+      for (QLabel* Label : Window->findChildren<QLabel*>())
+        if (!Label->text().isEmpty())
+          EXPECT_EQ(Label->textFormat(), Qt::PlainText) << Label->objectName().toStdString();
+  }
 }
 
 } // namespace

@@ -12,12 +12,12 @@
 
 #include "accounting/TAccounting.h"
 #include "desktop/TDesktopServices.h"
-#include "desktop/TErrorBoundary.h"
+#include "desktop/presenter/TErrorBoundary.h"
 #include "tests/doubles/TFakeIpHelper.h"
 #include "tests/doubles/TFakePorts.h"
 #include "desktop/qt/TQtAppPort.h"
-#include "desktop/tray/TTrayShell.h"
-#include "desktop/TWindowSet.h"
+#include "desktop/qt/tray/TTrayShell.h"
+#include "desktop/qt/TWindowSet.h"
 
 // Tray shell that records every call.
 class TRecordingTrayShell : public TTrayShell {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/TError.h"
-#include "desktop/TErrorBoundary.h"
+#include "desktop/presenter/TErrorBoundary.h"
 #include "tests/desktop/TDesktopRig.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include "desktop/widgets/TGauge.h"
+#include "desktop/qt/widgets/TGauge.h"
 
 namespace {
 

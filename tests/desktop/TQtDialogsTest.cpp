@@ -9,7 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "desktop/TErrorBoundary.h"
+#include "desktop/presenter/TErrorBoundary.h"
 #include "desktop/qt/TQtDialogs.h"
 
 namespace {

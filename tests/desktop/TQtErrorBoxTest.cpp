@@ -6,10 +6,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "desktop/TErrorBoundary.h"
-#include "desktop/windows/AboutBox.h"
-#include "desktop/windows/BannerWindow.h"
-#include "desktop/windows/HelpWindow.h"
+#include "desktop/presenter/TErrorBoundary.h"
+#include "desktop/qt/TQtErrorBox.h"
+#include "desktop/qt/windows/AboutBox.h"
+#include "desktop/qt/windows/BannerWindow.h"
+#include "desktop/qt/windows/HelpWindow.h"
 #include "tests/desktop/TDesktopRig.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/desktop/TDesktopRig.h"
-#include "desktop/widgets/TGauge.h"
-#include "desktop/windows/BannerWindow.h"
-#include "desktop/windows/ConnectionStateWindow.h"
-#include "desktop/windows/GaugeWindow.h"
-#include "desktop/windows/HelpWindow.h"
-#include "desktop/windows/AboutBox.h"
+#include "desktop/qt/widgets/TGauge.h"
+#include "desktop/qt/windows/BannerWindow.h"
+#include "desktop/qt/windows/ConnectionStateWindow.h"
+#include "desktop/qt/windows/GaugeWindow.h"
+#include "desktop/qt/windows/HelpWindow.h"
+#include "desktop/qt/windows/AboutBox.h"
 
 namespace {
 

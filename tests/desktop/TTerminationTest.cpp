@@ -7,7 +7,7 @@
 
 #include "tests/desktop/TDesktopRig.h"
 #include "desktop/qt/TTerminationWatcher.h"
-#include "desktop/windows/BannerWindow.h"
+#include "desktop/qt/windows/BannerWindow.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/tray/TrayIcon.h"
+#include "desktop/qt/tray/TrayIcon.h"
 #include "platform/TError.h"
 #include "desktop/qt/TQtTrayShell.h"
 

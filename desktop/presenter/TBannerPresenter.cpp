@@ -1,0 +1,178 @@
+#include "desktop/presenter/TBannerPresenter.h"
+
+#include "desktop/presenter/TTexts.h"
+#include "netmon/TNetMonitor.h"
+#include "platform/TError.h"
+#include "resources/TResources.h"
+
+TBannerPresenter::TBannerPresenter(TDisplay& Display, TAccounting& Accounting, TNetMonitor& Monitor,
+                                   TDialogs& Dialogs, TErrorBoundary& Boundary, TBannerPort& Port)
+    : FDisplay(Display), FAccounting(Accounting), FMonitor(Monitor), FDialogs(Dialogs), FBoundary(Boundary), FPort(Port)
+{
+}
+
+void TBannerPresenter::FormCreate()
+{
+  Guard([this] {
+    FPort.SetAccountingTick(false);
+    FPort.MoveBanner({FPort.BannerPlace().Left, TuckedTop()});
+    FPort.SetBannerWidth(ScreenWidth());
+    FAccounting.PrepareState();
+    FMonitor.CaptureMIBData(true);
+    FPort.SetAccountingTick(true);
+    FormClick();
+  });
+}
+
+void TBannerPresenter::FormClick()
+{
+  Guard([this] { FAccounting.FormClick(); });
+}
+
+void TBannerPresenter::Timer1Timer()
+{
+  Guard([this] { FAccounting.Timer1Timer(); });
+}
+
+TPlace TBannerPresenter::MarqueeStep(TPlace Now) const
+{
+  TPlace Next{Now.Left + FScale, Now.Top};
+  if (ScreenWidth() - Label1Width * FScale < Next.Left)
+    Next.Left = 0;
+  return Next;
+}
+
+void TBannerPresenter::Timer2Timer()
+{
+  Guard([this] {
+    TGaugeState& Activity = FDisplay.Form1.Gauge1;
+    if (Activity.Progress >= 10)
+      Activity.SetProgress(0);
+    else
+      Activity.SetProgress(Activity.Progress + 1);
+    FPort.MoveBanner(MarqueeStep(FPort.BannerPlace()));
+  });
+}
+
+void TBannerPresenter::origineClick()
+{
+  FPort.MoveBanner({FPort.BannerPlace().Left, RevealedTop()});
+}
+
+void TBannerPresenter::origineMouseDown(bool Ctrl)
+{
+  if (Ctrl)
+    FPort.ShowInFront(TWindowId::Form2);
+}
+
+void TBannerPresenter::CoolForm1MouseMove()
+{
+  FPort.MoveBanner({FPort.BannerPlace().Left, TuckedTop()});
+}
+
+void TBannerPresenter::Rduite1Click()
+{
+  if (FMasked) {
+    FMasked = false;
+    FPort.SetBannerVisible(true);
+  } else if (FTrayHostPresent && !FTrayHostPresent()) {
+    Guard([this] { FDialogs.ShowMessage(NoTrayHostText); });
+  } else {
+    FMasked = true;
+    FPort.SetBannerVisible(false);
+  }
+}
+
+void TBannerPresenter::TrayHostChanged(bool Present)
+{
+  if (!Present && !FPort.BannerVisible())
+    FPort.SetBannerVisible(true);
+}
+
+namespace {
+
+// The commands that show a window, and the window each shows.
+constexpr struct {
+  TCommand Command;
+  TWindowId Window;
+} WindowCommands[] = {
+    {TCommand::Voirledtaildesconnexions1, TWindowId::Form2},
+    {TCommand::VoirJaugeAgrandie1, TWindowId::Form3},
+    {TCommand::VersionInfo1, TWindowId::VerAboutBox},
+    {TCommand::Unpetitcoupdemain1, TWindowId::Form4},
+};
+
+// The commands on the counter and on dialling (Part 1.4), and the accounting's handler each runs.
+constexpr struct {
+  TCommand Command;
+  void (TAccounting::*Handler)();
+} AccountingCommands[] = {
+    {TCommand::Rinitialiserlecompteur1, &TAccounting::Rinitialiserlecompteur1Click},
+    {TCommand::Changer1, &TAccounting::Changer1Click},
+    {TCommand::Voir1, &TAccounting::Voir1Click},
+    {TCommand::Fixerleforfait1, &TAccounting::Fixerleforfait1Click},
+    {TCommand::Dcrocher1, &TAccounting::Dcrocher1Click},
+    {TCommand::Raccrocher1, &TAccounting::Raccrocher1Click},
+    {TCommand::Quitter1, &TAccounting::Quitter1Click},
+};
+
+} // namespace
+
+bool TBannerPresenter::Run(TCommand Command)
+{
+  // A box is open: its nested loop still delivers what comes from outside it (a tray menu over D-Bus), and a
+  // second box would open inside the first.  The banner's own menu cannot be reached then; neither can this.
+  if (FBoundary.Modal().Open() || FBoundary.Ending())
+    return false;
+  for (const auto& Entry : WindowCommands)
+    if (Entry.Command == Command)
+      FPort.ShowInFront(Entry.Window);
+  for (const auto& Entry : AccountingCommands)
+    if (Entry.Command == Command)
+      Guard([this, Handler = Entry.Handler] { (FAccounting.*Handler)(); });
+  if (Command == TCommand::Rduite1)
+    Rduite1Click();
+  if (Command == TCommand::Aproposde1) {
+    const std::string Text = AboutMessageText();
+    Guard([this, &Text] { FDialogs.ShowMessage(Text); });
+  }
+  return true;
+}
+
+std::vector<TMenuItem> TBannerPresenter::Menu() const
+{
+  std::vector<TMenuItem> Items = MenuDesign();
+  for (TMenuItem& Entry : Items) {
+    if (Entry.Submenu)
+      continue;
+    if (Entry.Command == TCommand::Dcrocher1)
+      Entry.Enabled = FDisplay.Form1.Dcrocher1.Enabled;
+    else if (Entry.Command == TCommand::Raccrocher1)
+      Entry.Enabled = FDisplay.Form1.Raccrocher1.Enabled;
+    else if (Entry.Command == TCommand::Rduite1)
+      Entry.Checked = FMasked;
+  }
+  return Items;
+}
+
+std::string TBannerPresenter::TrayTooltip() const
+{
+  return TrayHint;
+}
+
+std::vector<TRect> ScaleRects(const std::vector<TRect>& Rects, int32_t Scale)
+{
+  std::vector<TRect> Scaled;
+  Scaled.reserve(Rects.size());
+  for (const TRect& Rect : Rects)
+    Scaled.push_back({Rect.Left * Scale, Rect.Top * Scale, Rect.Right * Scale, Rect.Bottom * Scale});
+  return Scaled;
+}
+
+std::vector<TRect> TBannerPresenter::Region() const
+{
+  const TResource* Found = FindResource(RegionResource);
+  if (Found == nullptr)
+    throw TError("Ressource introuvable : " + std::string(RegionResource));
+  return ScaleRects(DecodeRegionBlock(Found->Data, Found->Size), FScale);
+}

@@ -1,0 +1,141 @@
+// Every rule of the banner (Part 3.2) and of what the tray shows (Part 3.3), with no window system.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "accounting/TAccounting.h"
+#include "accounting/TDisplay.h"
+#include "desktop/presenter/TErrorBoundary.h"
+#include "desktop/presenter/TMenuModel.h"
+#include "platform/TDialogs.h"
+#include "platform/TRegion.h"
+
+// Distance by which the banner tucks itself away, at scale 1: the Top of the handle origine.
+inline constexpr int32_t HandleTop = 48;
+// Height of the banner window at scale 1.
+inline constexpr int32_t BannerHeight = 740;
+// Width of Label1, which bounds the marquee, at scale 1.
+inline constexpr int32_t Label1Width = 235;
+// Interval of the marquee tick Timer2, of the accounting tick Timer1, in ms.
+inline constexpr int32_t MarqueeInterval = 100;
+inline constexpr int32_t AccountingInterval = 1000;
+
+// The windows a command or a gesture shows.
+enum class TWindowId { Form2, Form3, Form4, VerAboutBox };
+
+// A window's top-left corner, in the renderer's pixels (device pixels on
+// Win32 at the presenter's scale, Qt's own logical pixels with scale 1).
+struct TPlace {
+  int32_t Left = 0;
+  int32_t Top = 0;
+  friend bool operator==(const TPlace&, const TPlace&) = default;
+};
+
+// What a renderer does for the banner presenter: window-system calls only.
+class TBannerPort {
+public:
+  virtual ~TBannerPort() = default;
+  // Answer where the banner is now (the window system knows: the user may have dragged it).
+  virtual TPlace BannerPlace() const = 0;
+  // Move the banner to Place.
+  virtual void MoveBanner(TPlace Place) = 0;
+  // Give the banner Width, keeping its height.
+  virtual void SetBannerWidth(int32_t Width) = 0;
+  // Answer whether the banner is shown.
+  virtual bool BannerVisible() const = 0;
+  // Show or hide the banner.
+  virtual void SetBannerVisible(bool Visible) = 0;
+  // Start or stop the accounting tick (AccountingInterval).
+  virtual void SetAccountingTick(bool Running) = 0;
+  // Show Window, not modal, and bring it to the front; a shown window is only brought forward.
+  virtual void ShowInFront(TWindowId Window) = 0;
+};
+
+// The banner's presenter: the marquee, the tuck and reveal rule, "Masquer",
+// the menu's entries and commands, the region, the tray's frame and tooltip.
+// A renderer forwards its events here and then paints Display() and Menu().
+// Every event runs inside the error boundary, which renders afterwards.
+class TBannerPresenter {
+public:
+  // Build over the core and the renderer's Port; errors go to Boundary.
+  TBannerPresenter(TDisplay& Display, TAccounting& Accounting, TNetMonitor& Monitor, TDialogs& Dialogs,
+                   TErrorBoundary& Boundary, TBannerPort& Port);
+
+  // Set the device pixel ratio the renderer's pixels are in (1 for Qt, which scales by itself).
+  void SetScale(int32_t Scale) { FScale = Scale < 1 ? 1 : Scale; }
+  // Answer the device pixel ratio.
+  int32_t Scale() const { return FScale; }
+  // Set how the primary screen's width is asked, in the renderer's pixels.
+  void SetScreenWidth(std::function<int32_t()> ScreenWidth) { FScreenWidth = std::move(ScreenWidth); }
+  // Answer the primary screen's width.
+  int32_t ScreenWidth() const { return FScreenWidth ? FScreenWidth() : 1024; }
+  // Set how to ask whether a tray host is there to bring a hidden banner back; unset answers yes.
+  void SetTrayHostPresent(std::function<bool()> Present) { FTrayHostPresent = std::move(Present); }
+
+  // Events, named as the spec's handlers.
+  // Stop the tick, tuck, take the screen's width, prepare the state, rebuild the grid, start the tick, reload.
+  void FormCreate();
+  // Reload the counter (the banner's own click, raised by the program only).
+  void FormClick();
+  // The accounting tick.
+  void Timer1Timer();
+  // The marquee: cycle Gauge1, drift one pixel (times the scale) to the right, wrap at the screen's width.
+  void Timer2Timer();
+  // Reveal (left click on the handle).
+  void origineClick();
+  // Any press on the handle: with Ctrl, show the connection-state window.
+  void origineMouseDown(bool Ctrl);
+  // Tuck (pointer over the bare skin).
+  void CoolForm1MouseMove();
+  // A close request on the banner: answer whether the banner closes (never).
+  bool FormClose() const { return false; }
+  // The tray host came or went: a banner hidden with none left to bring it back is shown again.
+  void TrayHostChanged(bool Present);
+  // Run the menu command: answer false when it is refused because a modal box is open.
+  bool Run(TCommand Command);
+
+  // What to show.
+  // Answer the Top of the tucked banner, −48 times the scale.
+  int32_t TuckedTop() const { return -HandleTop * FScale; }
+  // Answer the Top of the revealed banner, 48 times the scale.
+  int32_t RevealedTop() const { return HandleTop * FScale; }
+  // Answer the place the marquee moves a banner at Now to.
+  TPlace MarqueeStep(TPlace Now) const;
+  // Answer the banner's height, scaled.
+  int32_t Height() const { return BannerHeight * FScale; }
+  // Answer the banner's shape: the 48 design rectangles, scaled.  Raises TError without the stored region.
+  std::vector<TRect> Region() const;
+  // Answer the menu's entries with their states now.
+  std::vector<TMenuItem> Menu() const;
+  // Answer whether "Masquer" carries its check mark.
+  bool Masked() const { return FMasked; }
+  // Answer the frame of the connected animation to show in the tray, or ApplicationIcon.
+  int32_t TrayFrame() const { return FDisplay.Form1.TrayIcon; }
+  // Answer the tray icon's tooltip.
+  std::string TrayTooltip() const;
+  // Answer the banner's display record (labels with their figures formatted, shapes, the blink, the gauge).
+  const TForm1Display& Display() const { return FDisplay.Form1; }
+
+  // Run Handler inside the error boundary.
+  bool Guard(const std::function<void()>& Handler) { return FBoundary.Run(Handler); }
+
+private:
+  // "Masquer": remove the mark and show, or refuse without a tray host, or set the mark and hide.
+  void Rduite1Click();
+
+  TDisplay& FDisplay;
+  TAccounting& FAccounting;
+  TNetMonitor& FMonitor;
+  TDialogs& FDialogs;
+  TErrorBoundary& FBoundary;
+  TBannerPort& FPort;
+  int32_t FScale = 1;
+  std::function<int32_t()> FScreenWidth;
+  std::function<bool()> FTrayHostPresent;
+  bool FMasked = false;
+};
+
+// Scale every rectangle of Rects by Scale.
+std::vector<TRect> ScaleRects(const std::vector<TRect>& Rects, int32_t Scale);

@@ -1,0 +1,80 @@
+// The rules of the secondary windows (Part 3.4): the splash's timing, the help window's fade, the gauge's figures.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "accounting/TDisplay.h"
+
+// Interval of the about box's timer, never stopped, and the tick on which a shown box closes.
+inline constexpr int32_t SplashInterval = 2000;
+inline constexpr int32_t SplashCloseTick = 2;
+// Interval of the help window's fade timer.
+inline constexpr int32_t FadeInterval = 25;
+// Opacity of the help window when it appears, and where its fade stops, of 255.
+inline constexpr int32_t HelpStartOpacity = 10;
+inline constexpr int32_t HelpFullOpacity = 200;
+
+// One step of start-up (Part 3.1), in the order the window set runs them.
+enum class TStartupStep {
+  VerAboutBox,      // construct the about box, its timer started
+  VerAboutBoxShown, // show it as the splash and paint it at once: no loop runs until start-up ends
+  Form2,            // construct the connection-state window, hidden (its grid's header row written)
+  Form4,            // construct the help window, hidden
+  Title,            // set the application title
+  Form1,            // construct the banner, the main window (FormCreate runs inside), and show it
+  Form3,            // construct the enlarged gauge, hidden
+};
+// Answer the start-up steps in their order: Form2 and Form4 come before Form1, whose creation fills Form2's
+// grid and whose first reload may show Form4.
+const std::vector<TStartupStep>& StartupOrder();
+// Answer the step's name as the window set reports it ("VerAboutBox shown" for the splash's show).
+const char* StartupStepName(TStartupStep Step);
+
+// The about box's splash timing: ShowTicks counts the timer's ticks since the box was last shown.
+class TSplashPresenter {
+public:
+  // The box went from hidden to shown: the count starts again.
+  void FormShow() { FShowTicks = 0; }
+  // One tick of the timer: answer true on the tick that closes the box (the second since it was shown).
+  bool Timer1Timer()
+  {
+    if (FShowTicks < INT32_MAX)
+      ++FShowTicks;
+    return FShowTicks == SplashCloseTick;
+  }
+  // Answer the ticks since the box was last shown.
+  int32_t ShowTicks() const { return FShowTicks; }
+
+private:
+  int32_t FShowTicks = 0;
+};
+
+// The help window's fade: from HelpStartOpacity at each show, one step a tick, up to HelpFullOpacity.
+class TFadePresenter {
+public:
+  // The window went from hidden to shown: the fade starts again.
+  void FormShow() { FAlphaBlendValue = HelpStartOpacity; }
+  // One tick of the fade timer: raise the opacity one step; answer whether it changed.
+  bool Timer1Timer()
+  {
+    if (FAlphaBlendValue >= HelpFullOpacity)
+      return false;
+    ++FAlphaBlendValue;
+    return true;
+  }
+  // Answer whether the fade has reached its end, so that a renderer may let its timer sleep.
+  bool Done() const { return FAlphaBlendValue >= HelpFullOpacity; }
+  // Answer the opacity, of 255.
+  int32_t AlphaBlendValue() const { return FAlphaBlendValue; }
+
+private:
+  int32_t FAlphaBlendValue = HelpStartOpacity;
+};
+
+// Answer (Progress - MinValue) * 100 / (MaxValue - MinValue), 0 when the bounds are equal or crossed.
+int32_t GaugePercent(const TGaugeState& State);
+// Answer the gauge's text as drawn, e.g. "42%".
+std::string GaugeText(const TGaugeState& State);
+// Answer the bar's length in whole pixels within Pixels, in proportion to Progress within the bounds.
+int32_t GaugeBarLength(const TGaugeState& State, int32_t Pixels);

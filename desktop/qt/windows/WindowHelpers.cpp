@@ -1,0 +1,64 @@
+#include "desktop/qt/windows/WindowHelpers.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include "desktop/qt/widgets/TGauge.h"
+#include "resources/TResources.h"
+
+void ShowInFront(QWidget* Window)
+{
+  if (Window == nullptr)
+    return;
+  Window->show();
+  Window->raise();
+  Window->activateWindow();
+}
+
+void CentreOnScreen(QWidget* Window)
+{
+  QScreen* Screen = Window->screen() != nullptr ? Window->screen() : QGuiApplication::primaryScreen();
+  if (Screen == nullptr)
+    return;
+  const QRect Area = Screen->geometry();
+  QRect Frame = Window->frameGeometry();
+  Frame.moveCenter(Area.center());
+  Window->move(Frame.topLeft());
+}
+
+namespace {
+
+// Answer Family at PixelSize, falling back on fonts of the same metrics, then on any sans font.
+QFont FontWithFallbacks(const QString& Family, int PixelSize)
+{
+  QFont Font(Family);
+  // Liberation Sans has Arial's widths, so the texts keep to their places where the family is missing.
+  Font.setFamilies({Family, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")});
+  Font.setStyleHint(QFont::SansSerif);
+  Font.setPixelSize(PixelSize);
+  return Font;
+}
+
+} // namespace
+
+QFont FormFont(int PixelSize)
+{
+  return FontWithFallbacks(QStringLiteral("MS Sans Serif"), PixelSize);
+}
+
+QFont ArialFont(int PixelSize)
+{
+  return FontWithFallbacks(QStringLiteral("Arial"), PixelSize);
+}
+
+
+bool GaugeShows(const TGauge& Gauge, const TGaugeState& State)
+{
+  return Gauge.MinValue() == State.MinValue && Gauge.MaxValue() == State.MaxValue &&
+         Gauge.Progress() == State.Progress && Gauge.ForeColor() == State.ForeColor &&
+         Gauge.BackColor() == State.BackColor;
+}

@@ -1,0 +1,24 @@
+// Small helpers the windows share: showing, centring, fonts, gauges, resource texts.
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <cstdint>
+#include <string>
+
+#include "desktop/qt/widgets/QtValues.h"
+
+class QWidget;
+class TGauge;
+struct TGaugeState;
+
+// Show Window, not modal, and bring it to the front; a shown window is only brought forward.
+void ShowInFront(QWidget* Window);
+// Move Window so that its frame is centred on its screen.
+void CentreOnScreen(QWidget* Window);
+// Answer the forms' font: "MS Sans Serif" where present, else Liberation Sans, DejaVu Sans or the generic sans.
+QFont FormFont(int PixelSize = 11);
+// Answer the help text's font: "Arial" where present, else the same fallbacks as the forms' font.
+QFont ArialFont(int PixelSize);
+// Answer whether Gauge already shows what State holds.
+bool GaugeShows(const TGauge& Gauge, const TGaugeState& State);

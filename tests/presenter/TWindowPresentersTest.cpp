@@ -1,0 +1,101 @@
+#include <algorithm>
+#include <gtest/gtest.h>
+
+#include "desktop/presenter/TTexts.h"
+#include "desktop/presenter/TWindowPresenters.h"
+
+namespace {
+
+TEST(SplashPresenter, ClosesOnTheSecondTickAfterEachShowAndCountsOn)
+{
+  TSplashPresenter Splash;
+  Splash.FormShow();
+  struct TStep {
+    bool Show;
+    bool Closes;
+    int32_t Ticks;
+  } Steps[] = {
+      {false, false, 1}, {false, true, 2}, {false, false, 3}, {false, false, 4},
+      {true, false, 0},  {false, false, 1}, {false, true, 2},
+  };
+  for (size_t I = 0; I < std::size(Steps); ++I) {
+    if (Steps[I].Show)
+      Splash.FormShow();
+    else
+      EXPECT_EQ(Splash.Timer1Timer(), Steps[I].Closes) << I;
+    EXPECT_EQ(Splash.ShowTicks(), Steps[I].Ticks) << I;
+  }
+  EXPECT_EQ(SplashInterval, 2000);
+}
+
+TEST(FadePresenter, FadesFromTenToTwoHundredOneStepATickAndStartsAgainAtEachShow)
+{
+  TFadePresenter Fade;
+  EXPECT_EQ(Fade.AlphaBlendValue(), 10);
+  int Steps = 0;
+  while (Fade.Timer1Timer())
+    ++Steps;
+  EXPECT_EQ(Steps, 190);
+  EXPECT_EQ(Steps * FadeInterval, 4750);
+  EXPECT_EQ(Fade.AlphaBlendValue(), 200);
+  EXPECT_TRUE(Fade.Done());
+  EXPECT_FALSE(Fade.Timer1Timer());
+  EXPECT_EQ(Fade.AlphaBlendValue(), 200);
+  Fade.FormShow();
+  EXPECT_EQ(Fade.AlphaBlendValue(), 10);
+  EXPECT_FALSE(Fade.Done());
+  EXPECT_TRUE(Fade.Timer1Timer());
+  EXPECT_EQ(Fade.AlphaBlendValue(), 11);
+}
+
+TEST(GaugeFigures, PercentTextAndBarLength)
+{
+  struct TCase {
+    TGaugeState State;
+    int32_t Pixels;
+    int32_t Percent;
+    const char* Text;
+    int32_t Bar;
+  } Cases[] = {
+      {{0, 100, 0, clYellow, clBlue}, 444, 0, "0%", 0},
+      {{0, 100, 42, clYellow, clBlue}, 444, 42, "42%", 186},
+      {{0, 100, 100, clYellow, clBlue}, 444, 100, "100%", 444},
+      {{0, 10, 5, clNone, clGreen}, 63, 50, "50%", 31},
+      {{0, 0, 0, clNone, clGreen}, 63, 0, "0%", 0},
+      {{0, 2147483647, 2147483647, clYellow, clBlue}, 444, 100, "100%", 444},
+      {{0, 3000, 1000, clYellow, clBlue}, 444, 33, "33%", 148},
+  };
+  for (const TCase& Case : Cases) {
+    EXPECT_EQ(GaugePercent(Case.State), Case.Percent) << Case.Text;
+    EXPECT_EQ(GaugeText(Case.State), Case.Text);
+    EXPECT_EQ(GaugeBarLength(Case.State, Case.Pixels), Case.Bar) << Case.Text;
+  }
+}
+
+TEST(Texts, HelpTextHasTwentySevenLinesAndAboutBoxTextsKeepTheirPrefixes)
+{
+  const std::string Help = HelpText();
+  EXPECT_EQ(std::count(Help.begin(), Help.end(), '\n'), 26);
+  EXPECT_EQ(Help.find('\r'), std::string::npos);
+  EXPECT_EQ(Help.substr(0, 9), "Bonjour,\n");
+  EXPECT_NE(Help.find("\n\t- decompte_internet.log\n\t- jour_raz.txt\n"), std::string::npos);
+  const TAboutBoxTexts None = AboutBoxTexts("/nonexistent/tavrelo");
+  EXPECT_EQ(None.lblProductName, "");
+  EXPECT_EQ(None.lblVersion, "Version ");
+  EXPECT_EQ(None.lblCopyright, "Copyright ");
+}
+
+} // namespace
+
+namespace {
+
+TEST(StartupOrder, SplashFirstThenTheHiddenWindowsTheTitleTheBannerAndTheGauge)
+{
+  std::vector<std::string> Names;
+  for (const TStartupStep Step : StartupOrder())
+    Names.push_back(StartupStepName(Step));
+  EXPECT_EQ(Names, (std::vector<std::string>{"VerAboutBox", "VerAboutBox shown", "Form2", "Form4", "Title", "Form1",
+                                             "Form3"}));
+}
+
+} // namespace
