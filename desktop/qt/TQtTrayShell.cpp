@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/tray/TQtPopupMenu.h"
+#include "desktop/qt/tray/TQtPopupMenu.h"
 #include "platform/Cp1252.h"
 
 // Xlib last: its macros clash with Qt's names.
