@@ -19,6 +19,7 @@ class QMenu;
 class QTimer;
 class TGauge;
 class TShape;
+class TX11StackingGuard;
 
 // The main banner window's Qt renderer: a skinned, borderless, stay-on-top
 // window.  Its rules (marquee, tuck and reveal, "Masquer", the menu and its
@@ -73,6 +74,8 @@ public:
   TShape* Shape2;
   QTimer* Timer1;
   QTimer* Timer2;
+  // Raises the banner when a window comes above it.
+  TX11StackingGuard* FStackingGuard = nullptr;
   QMenu* PopupMenu1;
   QAction* Voirledtaildesconnexions1;
   QAction* VoirJaugeAgrandie1;
