@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "accounting/TCounterStore.h"
 #include "desktop/presenter/TTexts.h"
 #include "tests/presenter/TPresenterRig.h"
 
@@ -149,7 +150,10 @@ TEST(BannerPresenter, MasquerTogglesByItsMarkAndIsRefusedWithoutATrayHost)
 TEST(BannerPresenter, TrayFrameCyclesWhileConnectedAndTheMarkerBlinksOnceThePlanIsUsedUp)
 {
   TPresenterRig Rig;
-  Rig.Accounting.PrepareState();
+  // Start as the program does: FormCreate prepares the state and writes the counter file (FormClick), which
+  // the fold-in at the end of the session reads.  Prepared alone, the file never existed: the fold-in failed.
+  Rig.Presenter.FormCreate();
+  ASSERT_TRUE(CounterFileExists());
   EXPECT_EQ(Rig.Presenter.TrayFrame(), ApplicationIcon);
   EXPECT_EQ(Rig.Presenter.TrayTooltip(), TrayHint);
   EXPECT_LE(Rig.Presenter.TrayTooltip().size(), 63u);
@@ -161,6 +165,7 @@ TEST(BannerPresenter, TrayFrameCyclesWhileConnectedAndTheMarkerBlinksOnceThePlan
   std::vector<bool> Marker;
   // The link test reads the grid the previous tick left: the first tick after the link came up still finds it down.
   for (int I = 0; I < 6; ++I) {
+    Rig.Clock.Elapsed += 1000;
     Rig.Presenter.Timer1Timer();
     Frames.push_back(Rig.Presenter.TrayFrame());
     Marker.push_back(Rig.Presenter.Display().Shape2.Visible);
@@ -172,7 +177,9 @@ TEST(BannerPresenter, TrayFrameCyclesWhileConnectedAndTheMarkerBlinksOnceThePlan
   Rig.Presenter.Timer1Timer();
   Rig.Presenter.Timer1Timer();
   EXPECT_EQ(Rig.Presenter.TrayFrame(), ApplicationIcon);
-  EXPECT_EQ(Rig.Presenter.Display().Shape1.BrushColor, clGreen);
+  EXPECT_EQ(Rig.Presenter.Display().Shape1.BrushColor, clGreen);  // The session folded in once, without an error: five connected seconds plus the ten of the connection.
+  EXPECT_EQ(Rig.Box.Texts, std::vector<std::string>{});
+  EXPECT_EQ(ReadCounterFile().TotalSeconds, "15");
 }
 
 } // namespace
