@@ -1,4 +1,5 @@
 #include "desktop/qt/windows/BannerWindow.h"
+#include "desktop/qt/TWindowSet.h"
 
 #include "desktop/x11/TX11StackingGuard.h"
 
@@ -86,7 +87,13 @@ TForm1::TForm1(TDesktopServices& Services, TTrayApplication& Application)
   FPresenter.SetScreenWidth([this] { return ScreenWidth(); });
   FPresenter.SetTrayHostPresent([this] { return !FServices.TrayHostPresent || FServices.TrayHostPresent(); });
   LoadDesign();
-  FPresenter.FormCreate();
+  // The first reload waits for the banner to be on screen: see FirstShown.
+  FPresenter.FormCreate(TFirstReload::AfterFirstShow);
+}
+
+void TForm1::FirstShown()
+{
+  FPresenter.FirstShown();
 }
 
 TForm1::~TForm1()
@@ -161,9 +168,6 @@ void TForm1::LoadDesign()
 
   BuildMenu();
 
-  const std::string_view Frames[] = {FrameResource0, FrameResource1, FrameResource2};
-  for (size_t I = 0; I < ImageList1.size(); ++I)
-    ImageList1[I].SetImage(QIcon(LoadPicture(Frames[I], "PNG")));
   setWindowIcon(FApplication.Icon.Image());
 
   FServices.Shell.SetTaskbarWindow(this);
@@ -281,6 +285,10 @@ void TForm1::SetAccountingTick(bool Running)
 
 void TForm1::ShowInFront(TWindowId Window)
 {
+  if (WindowSet != nullptr) {
+    ::ShowInFront(WindowSet->Window(Window));
+    return;
+  }
   switch (Window) {
   case TWindowId::Form2:
     ::ShowInFront(Form2);
@@ -337,10 +345,21 @@ void TForm1::Render()
   if (FPresenter.TrayFrame() != FShownTrayIcon) {
     FShownTrayIcon = FPresenter.TrayFrame();
     const bool Frame = FShownTrayIcon >= 0 && FShownTrayIcon < static_cast<int32_t>(ImageList1.size());
+    if (Frame)
+      LoadTrayFrames();
     const TIcon& Icon = Frame ? ImageList1[static_cast<size_t>(FShownTrayIcon)] : FApplication.Icon;
     setWindowIcon(Icon.Image());
     PiconeBarreTache1->SetIcone(Icon);
   }
+}
+
+void TForm1::LoadTrayFrames()
+{
+  if (!ImageList1[0].Image().isNull())
+    return;
+  const std::string_view Frames[] = {FrameResource0, FrameResource1, FrameResource2};
+  for (size_t I = 0; I < ImageList1.size(); ++I)
+    ImageList1[I].SetImage(QIcon(LoadPicture(Frames[I], "PNG")));
 }
 
 bool TForm1::BarOnScreen() const
