@@ -22,6 +22,7 @@
 #include "desktop/qt/TQtTrayShell.h"
 #include "desktop/qt/TTerminationWatcher.h"
 #include "desktop/x11/TX11Desktop.h"
+#include "desktop/qt/TStartupTrace.h"
 #include "desktop/qt/TWindowSet.h"
 #include "desktop/dbus/TQtNetworkServices.h"
 
@@ -34,13 +35,16 @@ int main(int argc, char** argv)
   // Before any thread exists, so that every thread leaves the signals to the watcher.
   TTerminationWatcher::BlockTerminationSignals();
   TX11Desktop::ChooseQtPlatform();
+  TraceStartup("options read");
   QApplication App(argc, argv);
+  TraceStartup("application");
   App.setQuitOnLastWindowClosed(false);
   // The desktop entry's name: Wayland's app id, and what the desktop shell matches the windows with.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tavrelo.Tavrelo"));
   TFlockDirectoryLock DirectoryLock;
   if (!GuardInstance(DirectoryLock))
     return 1;
+  TraceStartup("instance guarded");
 
   TLinuxIpHelper IpHelper;
   TLinuxConnectedState ConnectedState;
@@ -51,6 +55,7 @@ int main(int argc, char** argv)
   TQtNetworkServices NetworkServices;
   IpHelper.SetNetworkManager(&NetworkServices);
   ConnectedState.SetNetworkManager(&NetworkServices);
+  TraceStartup("network services");
   TNetMonitor Monitor(IpHelper, ConnectedState);
   Monitor.SetModemManager(&NetworkServices);
   TDisplay Display;
@@ -68,7 +73,9 @@ int main(int argc, char** argv)
   TSessionJournal Journal(*JournalFile, Clock);
   Accounting.SetJournal(&Journal);
   TTerminationWatcher Watcher([&] { FoldInAndEnd(Boundary, Accounting, AppPort); });
+  TraceStartup("journal and core");
   TQtTrayShell Shell;
+  TraceStartup("tray shell");
   TDesktopServices Services{Display, Monitor, Accounting, Dialogs, Boundary, Shell, "/proc/self/exe", {}, {}};
 
   std::unique_ptr<TWindowSet> Windows;

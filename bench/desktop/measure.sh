@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measure the running program against the bare baseline window on a fresh Xvfb
 # display: the time from start to the main window being mapped, the idle CPU
-# over 60 s and the peak resident memory.
+# over 60 s and the peak resident memory. The program's own start-up marks
+# (TAVRELO_STARTUP_TRACE) say where its time to the banner goes.
 # Usage: bench/desktop/measure.sh [build-dir] [seconds]
 set -euo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -52,7 +53,9 @@ mapped_ms() {
   for run in 1 2 3 4 5; do
     prepare "$work/start"
     local answer
-    answer=$(cd "$work/start" && DISPLAY=$display "$probe" start "$title" "$exe" 2>/dev/null)
+    answer=$(cd "$work/start" && TAVRELO_STARTUP_TRACE=1 DISPLAY=$display "$probe" start "$title" "$exe" \
+      2>"$work/trace.$title.$run")
+    sleep 0.2 # the first turn of the event loop prints its mark
     kill -KILL "${answer% *}" 2>/dev/null || true
     times+=("${answer#* }")
     sleep 0.3
@@ -64,6 +67,20 @@ start_display tavrelo tavrelo_display
 start_display baseline baseline_display
 echo "start to mapped (median of 5), tavrelo:  $(mapped_ms "$tavrelo_display" Tavrelo "$program") ms"
 echo "start to mapped (median of 5), baseline: $(mapped_ms "$baseline_display" Baseline "$baseline") ms"
+# Each mark's median over the five starts, in ms since the process started (to the kernel's clock tick).
+echo "where tavrelo's start-up goes (median of 5, ms since the process started, to the clock tick):"
+cat "$work"/trace.Tavrelo.* | awk '$1 == "tavrelo-startup" {
+    mark = $3; for (i = 4; i <= NF; ++i) mark = mark " " $i
+    if (!(mark in n)) order[++marks] = mark
+    v[mark, ++n[mark]] = $2
+  }
+  END {
+    for (m = 1; m <= marks; ++m) {
+      k = order[m]; c = n[k]
+      for (i = 1; i <= c; ++i) for (j = i + 1; j <= c; ++j) if (v[k, j] < v[k, i]) { t = v[k, i]; v[k, i] = v[k, j]; v[k, j] = t }
+      printf "  %8.1f  %s\n", v[k, int((c + 1) / 2)], k
+    }
+  }'
 
 # Both run idle side by side, each on its own X server, so that they share the machine's conditions.
 prepare "$work/tavrelo"

@@ -11,17 +11,28 @@ TBannerPresenter::TBannerPresenter(TDisplay& Display, TAccounting& Accounting, T
 {
 }
 
-void TBannerPresenter::FormCreate()
+void TBannerPresenter::FormCreate(TFirstReload When)
 {
-  Guard([this] {
+  Guard([this, When] {
     FPort.SetAccountingTick(false);
     FPort.MoveBanner({FPort.BannerPlace().Left, TuckedTop()});
     FPort.SetBannerWidth(ScreenWidth());
     FAccounting.PrepareState();
     FMonitor.CaptureMIBData(true);
     FPort.SetAccountingTick(true);
-    FormClick();
+    if (When == TFirstReload::AfterFirstShow)
+      FFirstReloadPending = true;
+    else
+      FormClick();
   });
+}
+
+void TBannerPresenter::FirstShown()
+{
+  if (!FFirstReloadPending)
+    return;
+  FFirstReloadPending = false;
+  FormClick();
 }
 
 void TBannerPresenter::FormClick()

@@ -29,6 +29,9 @@ inline constexpr int32_t AccountingInterval = 1000;
 // The windows a command or a gesture shows.
 enum class TWindowId { Form2, Form3, Form4, VerAboutBox };
 
+// When FormCreate's last step, the first reload, runs: inside it, or once the banner is first on screen.
+enum class TFirstReload { InFormCreate, AfterFirstShow };
+
 // A window's top-left corner, in the renderer's pixels (device pixels on
 // Win32 at the presenter's scale, Qt's own logical pixels with scale 1).
 struct TPlace {
@@ -80,7 +83,11 @@ public:
 
   // Events, named as the spec's handlers.
   // Stop the tick, tuck, take the screen's width, prepare the state, rebuild the grid, start the tick, reload.
-  void FormCreate();
+  // With TFirstReload::AfterFirstShow the reload waits for FirstShown, so that nothing it shows (the help
+  // window, a reminder, an error box) comes before the banner is on screen.
+  void FormCreate(TFirstReload When = TFirstReload::InFormCreate);
+  // The banner is on screen for the first time: run the reload FormCreate left for now, once.
+  void FirstShown();
   // Reload the counter (the banner's own click, raised by the program only).
   void FormClick();
   // The accounting tick.
@@ -145,6 +152,8 @@ private:
 
   TDisplay& FDisplay;
   TAccounting& FAccounting;
+  // FormCreate ran its other steps and left the first reload for FirstShown.
+  bool FFirstReloadPending = false;
   TNetMonitor& FMonitor;
   TDialogs& FDialogs;
   TErrorBoundary& FBoundary;

@@ -30,6 +30,38 @@ const char* StartupStepName(TStartupStep Step)
   return "";
 }
 
+TWindowBuild WindowBuild(TWindowId Window)
+{
+  switch (Window) {
+  case TWindowId::VerAboutBox:
+    return TWindowBuild::AtStartup;
+  case TWindowId::Form2:
+  case TWindowId::Form3:
+  case TWindowId::Form4:
+    return TWindowBuild::OnFirstShow;
+  }
+  return TWindowBuild::AtStartup;
+}
+
+std::optional<TWindowId> StartupStepWindow(TStartupStep Step)
+{
+  switch (Step) {
+  case TStartupStep::VerAboutBox:
+    return TWindowId::VerAboutBox;
+  case TStartupStep::Form2:
+    return TWindowId::Form2;
+  case TStartupStep::Form3:
+    return TWindowId::Form3;
+  case TStartupStep::Form4:
+    return TWindowId::Form4;
+  case TStartupStep::VerAboutBoxShown:
+  case TStartupStep::Title:
+  case TStartupStep::Form1:
+    break;
+  }
+  return std::nullopt;
+}
+
 int32_t GaugePercent(const TGaugeState& State)
 {
   const int64_t Span = int64_t(State.MaxValue) - State.MinValue;

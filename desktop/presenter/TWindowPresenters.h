@@ -1,10 +1,12 @@
 // The rules of the secondary windows (Part 3.4): the splash's timing, the help window's fade, the gauge's figures.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "accounting/TDisplay.h"
+#include "desktop/presenter/TBannerPresenter.h"
 
 // Interval of the about box's timer, never stopped, and the tick on which a shown box closes.
 inline constexpr int32_t SplashInterval = 2000;
@@ -30,6 +32,15 @@ enum class TStartupStep {
 const std::vector<TStartupStep>& StartupOrder();
 // Answer the step's name as the window set reports it ("VerAboutBox shown" for the splash's show).
 const char* StartupStepName(TStartupStep Step);
+
+// When a window is built: during start-up at its step, or the first time it is shown.
+enum class TWindowBuild { AtStartup, OnFirstShow };
+// Answer when Window is built. The about box is the splash, shown at start: it is built at its step. The
+// windows that start hidden are built, and load what they show, when first shown; their start-up step keeps
+// only what the others rely on (the grid's header row, written in the shared grid for the banner's rebuild).
+TWindowBuild WindowBuild(TWindowId Window);
+// Answer the window a start-up step builds, if it builds one.
+std::optional<TWindowId> StartupStepWindow(TStartupStep Step);
 
 // The about box's splash timing: ShowTicks counts the timer's ticks since the box was last shown.
 class TSplashPresenter {

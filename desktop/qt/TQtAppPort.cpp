@@ -1,4 +1,5 @@
 #include "desktop/qt/TQtAppPort.h"
+#include "desktop/qt/TWindowSet.h"
 
 #include <QCoreApplication>
 
@@ -8,7 +9,10 @@
 
 void TQtAppPort::ShowHelpWindow()
 {
-  ShowInFront(Form4);
+  if (WindowSet != nullptr)
+    ShowInFront(WindowSet->Form4());
+  else
+    ShowInFront(Form4);
 }
 
 void TQtAppPort::ShowBanner()

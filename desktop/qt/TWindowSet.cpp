@@ -2,6 +2,7 @@
 
 #include "desktop/dbus/TQtTrayHostWatch.h"
 #include "desktop/qt/TQtTrayShell.h"
+#include "desktop/qt/TStartupTrace.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include "desktop/qt/windows/HelpWindow.h"
 #include "desktop/qt/windows/AboutBox.h"
 #include "desktop/x11/TX11Desktop.h"
+#include "netmon/TNetMonitor.h"
 
 namespace {
 
@@ -37,8 +39,12 @@ QIcon ApplicationIconImage()
 
 } // namespace
 
+TWindowSet* WindowSet = nullptr;
+
 TWindowSet::TWindowSet(TDesktopServices& Services) : FServices(Services)
 {
+  WindowSet = this;
+  TraceStartup("window set");
   const QIcon Icon = ApplicationIconImage();
   QApplication::setWindowIcon(Icon);
   SetQtImage(ApplicationIcon, Icon);
@@ -59,34 +65,34 @@ TWindowSet::TWindowSet(TDesktopServices& Services) : FServices(Services)
     std::fprintf(stderr, "tavrelo: aucune zone de notification sur ce bureau : l'icône n'apparaîtra que lorsqu'il y "
                          "en aura une, et le bandeau ne peut pas être masqué.\n");
 
+  TraceStartup("desktop watched");
   for (const TStartupStep Step : StartupOrder()) {
     RunStartupStep(Step);
     FSteps.push_back(StartupStepName(Step));
+    TraceStartup(FSteps.back().c_str());
   }
   RenderAll();
+  TraceStartup("rendered");
+  // The first turn of the event loop, in which the banner's map request reaches the X server.
+  QTimer::singleShot(0, this, [] { TraceStartup("event loop"); });
 }
 
 void TWindowSet::RunStartupStep(TStartupStep Step)
 {
+  if (const std::optional<TWindowId> Id = StartupStepWindow(Step)) {
+    if (WindowBuild(*Id) == TWindowBuild::AtStartup)
+      BuildWindow(*Id);
+    else if (*Id == TWindowId::Form2)
+      // The banner's rebuild fills the grid under the header row that the connection-state window writes.
+      WriteGridHeaders(FServices.Monitor.sgmib);
+    return;
+  }
   switch (Step) {
-  case TStartupStep::VerAboutBox:
-    FVerAboutBox = std::make_unique<TVerAboutBox>(FServices.ExePath);
-    TX11Desktop::SkipTaskbar(FVerAboutBox.get());
-    break;
   case TStartupStep::VerAboutBoxShown:
     FVerAboutBox->show();
     // Let the window system map the splash, then paint it at once: no loop runs until start-up ends.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     FVerAboutBox->repaint();
-    break;
-  case TStartupStep::Form2:
-    FForm2 = std::make_unique<TForm2>(FServices);
-    TX11Desktop::SkipTaskbar(FForm2.get());
-    break;
-  case TStartupStep::Form4:
-    FForm4 = std::make_unique<TForm4>();
-    TX11Desktop::SkipTaskbar(FForm4.get());
-    FForm4->installEventFilter(this);
     break;
   case TStartupStep::Title:
     QCoreApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
@@ -94,20 +100,101 @@ void TWindowSet::RunStartupStep(TStartupStep Step)
   case TStartupStep::Form1:
     FForm1 = std::make_unique<TForm1>(FServices, FTrayApplication);
     // A Wayland client cannot place its own window: there the banner stays hidden.
-    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+    if (QGuiApplication::platformName() != QLatin1String("wayland")) {
       FForm1->show();
+      // Send the banner's map to the window system and paint it before the first reload, whose dialogs
+      // and help window then come above it.
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      TraceStartup("Form1 shown");
+    }
     FTrayApplication.MainForm = FForm1.get();
     connect(FDesktop.get(), &TX11Desktop::TrayHostChanged, FForm1.get(),
             [this] { FForm1->TrayHostChanged(AnyTrayHost()); });
     if (FHostWatch != nullptr)
       connect(FHostWatch, &TQtTrayHostWatch::PresentChanged, FForm1.get(),
               [this] { FForm1->TrayHostChanged(AnyTrayHost()); });
+    FForm1->FirstShown();
     break;
-  case TStartupStep::Form3:
-    FForm3 = std::make_unique<TForm3>(FServices);
-    TX11Desktop::SkipTaskbar(FForm3.get());
+  default:
     break;
   }
+}
+
+void TWindowSet::BuildWindow(TWindowId Id)
+{
+  switch (Id) {
+  case TWindowId::VerAboutBox:
+    FVerAboutBox = std::make_unique<TVerAboutBox>(FServices.ExePath);
+    TX11Desktop::SkipTaskbar(FVerAboutBox.get());
+    break;
+  case TWindowId::Form2:
+    FForm2 = std::make_unique<TForm2>(FServices);
+    TX11Desktop::SkipTaskbar(FForm2.get());
+    FForm2->Render();
+    break;
+  case TWindowId::Form3:
+    FForm3 = std::make_unique<TForm3>(FServices);
+    TX11Desktop::SkipTaskbar(FForm3.get());
+    FForm3->Render();
+    break;
+  case TWindowId::Form4:
+    FForm4 = std::make_unique<TForm4>();
+    TX11Desktop::SkipTaskbar(FForm4.get());
+    FForm4->installEventFilter(this);
+    break;
+  }
+}
+
+bool TWindowSet::Built(TWindowId Id) const
+{
+  switch (Id) {
+  case TWindowId::VerAboutBox:
+    return FVerAboutBox != nullptr;
+  case TWindowId::Form2:
+    return FForm2 != nullptr;
+  case TWindowId::Form3:
+    return FForm3 != nullptr;
+  case TWindowId::Form4:
+    return FForm4 != nullptr;
+  }
+  return false;
+}
+
+QWidget* TWindowSet::Window(TWindowId Id)
+{
+  if (!Built(Id))
+    BuildWindow(Id);
+  switch (Id) {
+  case TWindowId::VerAboutBox:
+    return FVerAboutBox.get();
+  case TWindowId::Form2:
+    return FForm2.get();
+  case TWindowId::Form3:
+    return FForm3.get();
+  case TWindowId::Form4:
+    return FForm4.get();
+  }
+  return nullptr;
+}
+
+TForm2* TWindowSet::Form2()
+{
+  return static_cast<TForm2*>(Window(TWindowId::Form2));
+}
+
+TForm3* TWindowSet::Form3()
+{
+  return static_cast<TForm3*>(Window(TWindowId::Form3));
+}
+
+TForm4* TWindowSet::Form4()
+{
+  return static_cast<TForm4*>(Window(TWindowId::Form4));
+}
+
+TVerAboutBox* TWindowSet::VerAboutBox()
+{
+  return static_cast<TVerAboutBox*>(Window(TWindowId::VerAboutBox));
 }
 
 bool TWindowSet::AnyTrayHost() const
@@ -139,16 +226,18 @@ TWindowSet::~TWindowSet()
   FForm4.reset();
   FForm2.reset();
   FVerAboutBox.reset();
+  if (WindowSet == this)
+    WindowSet = nullptr;
 }
 
 void TWindowSet::RenderAll()
 {
-  if (Form1 != nullptr)
-    Form1->Render();
-  if (Form2 != nullptr)
-    Form2->Render();
-  if (Form3 != nullptr)
-    Form3->Render();
+  if (FForm1 != nullptr)
+    FForm1->Render();
+  if (FForm2 != nullptr)
+    FForm2->Render();
+  if (FForm3 != nullptr)
+    FForm3->Render();
 }
 
 void FoldInAndEnd(TErrorBoundary& Boundary, TAccounting& Accounting, TAppPort& App)

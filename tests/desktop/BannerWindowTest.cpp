@@ -140,7 +140,7 @@ TEST_F(Banner, MouseTucksRevealsAndCtrlPressShowsTheConnectionWindow)
     const Qt::MouseButtons Held = Step.Type == QEvent::MouseButtonPress ? Qt::MouseButtons(Step.Button) : Qt::NoButton;
     SendMouse(Step.Target, Step.Type, QPoint(5, 5), Step.Button, Held, Step.Modifiers);
     EXPECT_EQ(Form1->y(), Step.Top) << Step.What;
-    EXPECT_EQ(Form2->isVisible(), Step.Form2Shown) << Step.What;
+    EXPECT_EQ(Rig.Windows->Form2()->isVisible(), Step.Form2Shown) << Step.What;
   }
   // A release away from the handle is no click.
   SendMouse(Form1->origine, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
@@ -220,7 +220,7 @@ TEST_F(Banner, MenuCommandsReachTheirHandlersAndWindows)
   Form1->VoirJaugeAgrandie1->trigger();
   Form1->Dcrocher1->trigger();
   Form1->Raccrocher1->trigger();
-  EXPECT_TRUE(Form2->isVisible());
+  EXPECT_TRUE(Rig.Windows->Form2()->isVisible());
   EXPECT_TRUE(Form1->isVisible());
   EXPECT_EQ(Rig.Dialler.Calls, (std::vector<std::string>{"dial", "hangup"}));
   Form1->Aproposde1->trigger();
@@ -301,12 +301,12 @@ TEST_F(Banner, CloseRequestsAreRefusedAndOtherWindowsOnlyHide)
   EXPECT_TRUE(Form1->isVisible());
   Form1->showMinimized();
   EXPECT_EQ(Form1->windowState(), Qt::WindowNoState);
-  Form2->show();
-  EXPECT_TRUE(Form2->close());
-  EXPECT_FALSE(Form2->isVisible());
+  Rig.Windows->Form2()->show();
+  EXPECT_TRUE(Rig.Windows->Form2()->close());
+  EXPECT_FALSE(Rig.Windows->Form2()->isVisible());
   ASSERT_NE(Form2, nullptr);
-  Form2->show();
-  EXPECT_TRUE(Form2->isVisible());
+  Rig.Windows->Form2()->show();
+  EXPECT_TRUE(Rig.Windows->Form2()->isVisible());
 }
 
 TEST_F(Banner, TicksRenderTheCoreRecordsAndAnimateTheTrayIcon)
@@ -365,7 +365,7 @@ TEST(BannerPlainText, ACounterFileLineThatLooksLikeMarkupIsShownAsItsCharacters)
     EXPECT_FALSE(Shot.isNull()) << Line;
     for (QLabel* Label : Form1->findChildren<QLabel*>())
       EXPECT_EQ(Label->textFormat(), Qt::PlainText) << Label->objectName().toStdString();
-    for (QWidget* Window : {static_cast<QWidget*>(Form2), static_cast<QWidget*>(VerAboutBox)})
+    for (QWidget* Window : {static_cast<QWidget*>(Rig.Windows->Form2()), static_cast<QWidget*>(VerAboutBox)})
       for (QLabel* Label : Window->findChildren<QLabel*>())
         if (!Label->text().isEmpty())
           EXPECT_EQ(Label->textFormat(), Qt::PlainText) << Label->objectName().toStdString();

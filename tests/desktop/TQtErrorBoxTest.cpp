@@ -151,7 +151,7 @@ TEST(QtErrorBox, TicksFoldInWhileTheBoxOfAFailedTickIsOpen)
         case WaitForFoldIn:
           // The marquee, the fade and the splash timers run on as well.
           if (TDesktopRig::ReadLines(CounterFileName)[1] != Expected || Form1->x() == BannerX ||
-              Form4->AlphaBlendValue() <= HelpStartOpacity + 2 || VerAboutBox->isVisible())
+              Rig.Windows->Form4()->AlphaBlendValue() <= HelpStartOpacity + 2 || VerAboutBox->isVisible())
             return false;
           EXPECT_EQ(Open.size(), 1u) << "the box is still open";
           EXPECT_EQ(Rig.State.PreviousLinkState, LinkDisconnected);

@@ -25,7 +25,7 @@ protected:
     Rig.Build();
     Form1->Timer1->stop();
     Form1->Timer2->stop();
-    Form4->hide();
+    Rig.Windows->Form4()->hide();
   }
 
   TDesktopRig Rig;
@@ -91,55 +91,55 @@ TEST_F(SecondaryWindows, HelpWindowFadesFromTenToTwoHundredAtEachShow)
 {
   for (int Show = 0; Show < 2; ++Show) {
     Form1->Unpetitcoupdemain1->trigger();
-    ASSERT_TRUE(Form4->isVisible());
-    EXPECT_EQ(Form4->AlphaBlendValue(), HelpStartOpacity);
-    EXPECT_TRUE(Form4->Timer1->isActive());
+    ASSERT_TRUE(Rig.Windows->Form4()->isVisible());
+    EXPECT_EQ(Rig.Windows->Form4()->AlphaBlendValue(), HelpStartOpacity);
+    EXPECT_TRUE(Rig.Windows->Form4()->Timer1->isActive());
     for (int Tick = 0; Tick < 189; ++Tick)
-      Form4->Timer1Timer();
-    EXPECT_EQ(Form4->AlphaBlendValue(), 199);
-    EXPECT_TRUE(Form4->Timer1->isActive());
-    Form4->Timer1Timer();
-    EXPECT_EQ(Form4->AlphaBlendValue(), HelpFullOpacity);
-    EXPECT_FALSE(Form4->Timer1->isActive());
-    Form4->Timer1Timer();
-    EXPECT_EQ(Form4->AlphaBlendValue(), HelpFullOpacity);
-    EXPECT_NEAR(Form4->windowOpacity(), 200 / 255.0, 0.01);
+      Rig.Windows->Form4()->Timer1Timer();
+    EXPECT_EQ(Rig.Windows->Form4()->AlphaBlendValue(), 199);
+    EXPECT_TRUE(Rig.Windows->Form4()->Timer1->isActive());
+    Rig.Windows->Form4()->Timer1Timer();
+    EXPECT_EQ(Rig.Windows->Form4()->AlphaBlendValue(), HelpFullOpacity);
+    EXPECT_FALSE(Rig.Windows->Form4()->Timer1->isActive());
+    Rig.Windows->Form4()->Timer1Timer();
+    EXPECT_EQ(Rig.Windows->Form4()->AlphaBlendValue(), HelpFullOpacity);
+    EXPECT_NEAR(Rig.Windows->Form4()->windowOpacity(), 200 / 255.0, 0.01);
     // Showing a shown window only brings it forward.
     Form1->Unpetitcoupdemain1->trigger();
-    EXPECT_EQ(Form4->AlphaBlendValue(), HelpFullOpacity);
-    Form4->close();
-    EXPECT_FALSE(Form4->isVisible());
+    EXPECT_EQ(Rig.Windows->Form4()->AlphaBlendValue(), HelpFullOpacity);
+    Rig.Windows->Form4()->close();
+    EXPECT_FALSE(Rig.Windows->Form4()->isVisible());
   }
 }
 
 TEST_F(SecondaryWindows, HelpWindowHoldsTheTwentySevenLinesInArial)
 {
-  QTextDocument* Text = Form4->Memo1->document();
+  QTextDocument* Text = Rig.Windows->Form4()->Memo1->document();
   ASSERT_EQ(Text->blockCount(), 27);
   EXPECT_EQ(Text->findBlockByNumber(0).text(), "Bonjour,");
   EXPECT_EQ(Text->findBlockByNumber(3).text(), "Il s'agit de  : ");
   EXPECT_EQ(Text->findBlockByNumber(4).text(), "\t- decompte_internet.log");
   EXPECT_EQ(Text->findBlockByNumber(25).text(), ".");
-  EXPECT_EQ(Form4->Memo1->font().pixelSize(), 15);
-  EXPECT_EQ(Form4->Memo1->font().family(), "Arial");
+  EXPECT_EQ(Rig.Windows->Form4()->Memo1->font().pixelSize(), 15);
+  EXPECT_EQ(Rig.Windows->Form4()->Memo1->font().family(), "Arial");
   // Where Arial is missing, a font of the same widths, then any sans font.
-  EXPECT_EQ(Form4->Memo1->font().families(),
+  EXPECT_EQ(Rig.Windows->Form4()->Memo1->font().families(),
             QStringList({"Arial", "Liberation Sans", "DejaVu Sans", "sans-serif"}));
-  EXPECT_EQ(Form4->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  EXPECT_EQ(Form4->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-  EXPECT_FALSE(Form4->Memo1->isReadOnly());
-  EXPECT_EQ(Form4->windowTitle(), "Je vous dois des ex-complications");
-  EXPECT_TRUE(Form4->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(Rig.Windows->Form4()->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(Rig.Windows->Form4()->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_FALSE(Rig.Windows->Form4()->Memo1->isReadOnly());
+  EXPECT_EQ(Rig.Windows->Form4()->windowTitle(), "Je vous dois des ex-complications");
+  EXPECT_TRUE(Rig.Windows->Form4()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 TEST_F(SecondaryWindows, ConnectionWindowShowsTheGridAndFollowsItsChanges)
 {
-  EXPECT_EQ(Form2->windowTitle(), "Etat des connexions");
-  EXPECT_EQ(Form2->pos(), QPoint(198, 114));
-  EXPECT_EQ(Form2->Label1->pos(), QPoint(8, 192));
-  EXPECT_EQ(Form2->Label2->pos(), QPoint(232, 192));
+  EXPECT_EQ(Rig.Windows->Form2()->windowTitle(), "Etat des connexions");
+  EXPECT_EQ(Rig.Windows->Form2()->pos(), QPoint(198, 114));
+  EXPECT_EQ(Rig.Windows->Form2()->Label1->pos(), QPoint(8, 192));
+  EXPECT_EQ(Rig.Windows->Form2()->Label2->pos(), QPoint(232, 192));
   Form1->Voirledtaildesconnexions1->trigger();
-  QTableView* View = Form2->sgmib;
+  QTableView* View = Rig.Windows->Form2()->sgmib;
   QAbstractItemModel* Model = View->model();
   const TStringGrid& Grid = Rig.Monitor.sgmib;
   ASSERT_EQ(Model->columnCount(), 9);
@@ -155,28 +155,28 @@ TEST_F(SecondaryWindows, ConnectionWindowShowsTheGridAndFollowsItsChanges)
   const int Rows = Model->rowCount();
   Rig.IpHelper.IfRows.push_back(MakeIfRow(3, "Ethernet eth1"));
   Rig.Monitor.CaptureMIBData(true);
-  Form2->Render();
+  Rig.Windows->Form2()->Render();
   EXPECT_EQ(Model->rowCount(), Rows + 1);
   EXPECT_EQ(Model->data(Model->index(2, 0)).toString().toStdString(), Grid.Cell(0, 3));
-  Form2->hide();
+  Rig.Windows->Form2()->hide();
   Rig.IpHelper.IfRows.pop_back();
   Rig.Monitor.CaptureMIBData(true);
-  Form2->Render();
+  Rig.Windows->Form2()->Render();
   EXPECT_EQ(Model->rowCount(), Rows + 1);
   Form1->Voirledtaildesconnexions1->trigger();
   EXPECT_EQ(Model->rowCount(), Rows);
 
   Rig.Display.Form2.Label1.Caption = "1234";
-  Form2->Render();
-  EXPECT_EQ(Form2->Label1->text(), "1234");
+  Rig.Windows->Form2()->Render();
+  EXPECT_EQ(Rig.Windows->Form2()->Label1->text(), "1234");
 }
 
 TEST_F(SecondaryWindows, ConnectionGridFollowsTheWindowsWidthAndWritesItsHeaderFromTheLeft)
 {
   Form1->Voirledtaildesconnexions1->trigger();
-  QTableView* View = Form2->sgmib;
+  QTableView* View = Rig.Windows->Form2()->sgmib;
   for (const QSize Client : {QSize(900, 300), QSize(400, 150), QSize(659, 216)}) {
-    Form2->resize(Client);
+    Rig.Windows->Form2()->resize(Client);
     EXPECT_EQ(View->geometry(), QRect(0, 0, Client.width(), 185)) << Client.width() << " x " << Client.height();
   }
   const Qt::Alignment Header = View->horizontalHeader()->defaultAlignment();
@@ -188,21 +188,21 @@ TEST_F(SecondaryWindows, ConnectionGridFollowsTheWindowsWidthAndWritesItsHeaderF
 
 TEST_F(SecondaryWindows, GaugeWindowIsAFixedVerticalGaugeThatFollowsItsRecord)
 {
-  EXPECT_EQ(Form3->windowTitle(), "Jauge");
-  EXPECT_EQ(Form3->size(), QSize(155, 446));
-  EXPECT_EQ(Form3->Gauge1->geometry(), QRect(0, 0, 155, 446));
-  EXPECT_EQ(Form3->Gauge1->Kind(), TGauge::gkVerticalBar);
-  EXPECT_TRUE(Form3->Gauge1->ShowText());
-  EXPECT_EQ(Form3->Gauge1->ForeColor(), clYellow);
-  EXPECT_EQ(Form3->Gauge1->BackColor(), clBlue);
-  EXPECT_EQ(Form3->Gauge1->Text(), "0%");
-  EXPECT_TRUE(Form3->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(Rig.Windows->Form3()->windowTitle(), "Jauge");
+  EXPECT_EQ(Rig.Windows->Form3()->size(), QSize(155, 446));
+  EXPECT_EQ(Rig.Windows->Form3()->Gauge1->geometry(), QRect(0, 0, 155, 446));
+  EXPECT_EQ(Rig.Windows->Form3()->Gauge1->Kind(), TGauge::gkVerticalBar);
+  EXPECT_TRUE(Rig.Windows->Form3()->Gauge1->ShowText());
+  EXPECT_EQ(Rig.Windows->Form3()->Gauge1->ForeColor(), clYellow);
+  EXPECT_EQ(Rig.Windows->Form3()->Gauge1->BackColor(), clBlue);
+  EXPECT_EQ(Rig.Windows->Form3()->Gauge1->Text(), "0%");
+  EXPECT_TRUE(Rig.Windows->Form3()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   Rig.Display.Form3.Gauge1.SetMaxValue(400);
   Rig.Display.Form3.Gauge1.SetProgress(100);
   Form1->Timer2Timer();
-  EXPECT_EQ(Form3->Gauge1->Text(), "25%");
+  EXPECT_EQ(Rig.Windows->Form3()->Gauge1->Text(), "25%");
   Form1->VoirJaugeAgrandie1->trigger();
-  EXPECT_TRUE(Form3->isVisible());
+  EXPECT_TRUE(Rig.Windows->Form3()->isVisible());
 }
 
 } // namespace

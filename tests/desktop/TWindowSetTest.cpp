@@ -26,8 +26,15 @@ TEST(WindowSet, BuildsTheFiveWindowsInOrderWithTheBannerTuckedAndTheSplashShown)
             (std::vector<std::string>{"VerAboutBox", "VerAboutBox shown", "Form2", "Form4", "Title", "Form1", "Form3"}));
   EXPECT_EQ(QCoreApplication::applicationName(), "Tavrelo");
   EXPECT_TRUE(VerAboutBox->isVisible());
-  EXPECT_FALSE(Form2->isVisible());
-  EXPECT_FALSE(Form3->isVisible());
+  // The windows that start hidden are not built until asked for; the first reload asked for the help window.
+  EXPECT_TRUE(Rig.Windows->Built(TWindowId::VerAboutBox));
+  EXPECT_FALSE(Rig.Windows->Built(TWindowId::Form2));
+  EXPECT_FALSE(Rig.Windows->Built(TWindowId::Form3));
+  EXPECT_TRUE(Rig.Windows->Built(TWindowId::Form4));
+  EXPECT_EQ(Form2, nullptr);
+  EXPECT_EQ(Form3, nullptr);
+  EXPECT_FALSE(Rig.Windows->Form2()->isVisible());
+  EXPECT_FALSE(Rig.Windows->Form3()->isVisible());
   EXPECT_TRUE(Form1->isVisible());
   EXPECT_EQ(Form1->geometry(), QRect(0, -48, 1024, 740));
   EXPECT_TRUE(Form1->Timer1->isActive());
@@ -42,9 +49,9 @@ TEST(WindowSet, BuildsTheFiveWindowsInOrderWithTheBannerTuckedAndTheSplashShown)
 
   // The first reload created the counter file and showed the help window for the missing reset day.
   EXPECT_EQ(TDesktopRig::ReadLines(CounterFileName), (std::vector<std::string>{"05/03/2026 21:07:45", "0", "1"}));
-  EXPECT_TRUE(Form4->isVisible());
+  EXPECT_TRUE(Rig.Windows->Form4()->isVisible());
   EXPECT_EQ(Rig.Display.Form2.Label2.Caption, "0/3");
-  EXPECT_EQ(Form2->Label2->text(), "0/3");
+  EXPECT_EQ(Rig.Windows->Form2()->Label2->text(), "0/3");
 
   // The tray icon was added once, with the application icon and its hint.
   ASSERT_EQ(Rig.Shell.Calls.size(), 1u);
@@ -60,13 +67,14 @@ TEST(WindowSet, ReferencesAreSetWhileTheBannerIsBuiltAndClearedAfterwards)
   TDesktopRig::WriteLines(ResetDayFileName, {"5"});
   TDesktopRig::WriteLines(CounterFileName, {"05/01/2026 10:00:00", "3700", "20"});
   Rig.Clock.Time.Day = 6;
-  // The monthly reminder is due: while it is open the banner exists and Form3 does not yet.
+  // The monthly reminder is due: while it is open the banner exists, and the windows that start hidden are
+  // not built, none of them having been shown.
   bool Seen = false;
   Rig.Dialogs.Then({true, "", [&] {
                       Seen = true;
                       EXPECT_NE(Form1, nullptr);
-                      EXPECT_NE(Form2, nullptr);
-                      EXPECT_NE(Form4, nullptr);
+                      EXPECT_EQ(Form2, nullptr);
+                      EXPECT_EQ(Form4, nullptr);
                       EXPECT_EQ(Form3, nullptr);
                       // A tick inside the reminder's loop renders without the gauge window.
                       Form1->Timer1Timer();
@@ -76,8 +84,8 @@ TEST(WindowSet, ReferencesAreSetWhileTheBannerIsBuiltAndClearedAfterwards)
   ASSERT_EQ(Rig.Dialogs.Shown.size(), 1u);
   EXPECT_EQ(Rig.Dialogs.Shown[0].Text,
             "Demander la réinitialisation du compteur car la date de forfait est dépassée de plus d'un mois");
-  EXPECT_FALSE(Form4->isVisible());
-  EXPECT_EQ(Form2->Label2->text(), "5/1");
+  EXPECT_FALSE(Rig.Windows->Form4()->isVisible());
+  EXPECT_EQ(Rig.Windows->Form2()->Label2->text(), "5/1");
   EXPECT_EQ(Form1->Label1->text().toStdString(), "1h1m40s, depuis 05/01/2026 10:00:00");
   EXPECT_TRUE(Rig.Box.Texts.empty());
   Rig.Windows.reset();
@@ -96,12 +104,42 @@ TEST(WindowSet, AFailingFirstReloadIsShownAndStartUpGoesOn)
   ASSERT_EQ(Rig.Box.Texts.size(), 1u);
   EXPECT_EQ(Rig.Box.Texts[0].back(), '.');
   EXPECT_NE(Rig.Box.Texts[0].find("vingt"), std::string::npos);
-  // Steps 1 to 8 of FormCreate were done; the banner and the gauge window still came.
+  // Steps 1 to 8 of FormCreate were done; the banner still came, and start-up ran to its last step.
   EXPECT_TRUE(Form1->isVisible());
   EXPECT_TRUE(Form1->Timer1->isActive());
   EXPECT_EQ(Form1->y(), -48);
+  EXPECT_EQ(Rig.Windows->StartupSteps().back(), "Form3");
+  ASSERT_NE(Rig.Windows->Form3(), nullptr);
+  EXPECT_EQ(Rig.Windows->Form2()->Label2->text(), "Label2");
+}
+
+TEST(WindowSet, AHiddenWindowIsBuiltOnceWhenFirstShownWithWhatIsOnDisplay)
+{
+  TDesktopRig Rig;
+  Rig.Build();
+  ASSERT_EQ(Form3, nullptr);
+  ASSERT_EQ(Form2, nullptr);
+  Rig.Display.Form3.Gauge1.SetMaxValue(400);
+  Rig.Display.Form3.Gauge1.SetProgress(100);
+  Rig.Display.Form2.Label1.Caption = "1234";
+
+  Form1->VoirJaugeAgrandie1->trigger();
   ASSERT_NE(Form3, nullptr);
-  EXPECT_EQ(Form2->Label2->text(), "Label2");
+  EXPECT_TRUE(Form3->isVisible());
+  EXPECT_EQ(Form3->Gauge1->Text(), "25%");
+  Form1->Voirledtaildesconnexions1->trigger();
+  ASSERT_NE(Form2, nullptr);
+  EXPECT_TRUE(Form2->isVisible());
+  EXPECT_EQ(Form2->Label1->text(), "1234");
+  EXPECT_EQ(Form2->sgmib->model()->headerData(0, Qt::Horizontal).toString(), "adaptateur");
+
+  // Shown again after a close, it is the same window.
+  TForm3* First = Form3;
+  Form3->close();
+  Form1->VoirJaugeAgrandie1->trigger();
+  EXPECT_EQ(Form3, First);
+  EXPECT_EQ(Rig.Windows->Form3(), First);
+  EXPECT_TRUE(First->isVisible());
 }
 
 } // namespace

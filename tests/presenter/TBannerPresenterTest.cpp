@@ -1,7 +1,9 @@
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "accounting/TCounterStore.h"
 #include "desktop/presenter/TTexts.h"
+#include "accounting/TCounterStore.h"
 #include "tests/presenter/TPresenterRig.h"
 
 namespace {
@@ -89,6 +91,24 @@ TEST(BannerPresenter, FormCreateTucksTakesTheScreenWidthAndStartsTheTickAfterSto
   EXPECT_EQ(Rig.Port.Tick, (std::vector<bool>{false, true}));
   EXPECT_FALSE(Rig.Presenter.FormClose());
   EXPECT_EQ(Rig.Presenter.Height(), 740);
+}
+
+TEST(BannerPresenter, AFirstReloadLeftForTheFirstShowRunsThenOnce)
+{
+  TPresenterRig Rig;
+  Rig.Presenter.FormCreate(TFirstReload::AfterFirstShow);
+  // Every step but the reload ran: the banner is tucked and the tick started; no counter file, no help yet.
+  EXPECT_EQ(Rig.Port.Place, (TPlace{0, -48}));
+  EXPECT_EQ(Rig.Port.Tick, (std::vector<bool>{false, true}));
+  EXPECT_FALSE(std::filesystem::exists(CounterFileName));
+  EXPECT_EQ(Rig.App.HelpShown, 0);
+
+  Rig.Presenter.FirstShown();
+  EXPECT_TRUE(std::filesystem::exists(CounterFileName));
+  // The reset day is missing: the reload showed the help window.
+  EXPECT_EQ(Rig.App.HelpShown, 1);
+  Rig.Presenter.FirstShown();
+  EXPECT_EQ(Rig.App.HelpShown, 1);
 }
 
 TEST(BannerPresenter, RegionIsTheFortyEightDesignRectanglesScaled)

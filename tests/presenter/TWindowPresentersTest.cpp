@@ -99,3 +99,21 @@ TEST(StartupOrder, SplashFirstThenTheHiddenWindowsTheTitleTheBannerAndTheGauge)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WindowBuild, OnlyTheSplashIsBuiltAtItsStepTheHiddenWindowsOnFirstShow)
+{
+  EXPECT_EQ(WindowBuild(TWindowId::VerAboutBox), TWindowBuild::AtStartup);
+  for (const TWindowId Window : {TWindowId::Form2, TWindowId::Form3, TWindowId::Form4})
+    EXPECT_EQ(WindowBuild(Window), TWindowBuild::OnFirstShow);
+  // Each window's step names it; the steps that build no window name none.
+  std::vector<TWindowId> Built;
+  for (const TStartupStep Step : StartupOrder())
+    if (const std::optional<TWindowId> Window = StartupStepWindow(Step))
+      Built.push_back(*Window);
+  EXPECT_EQ(Built, (std::vector<TWindowId>{TWindowId::VerAboutBox, TWindowId::Form2, TWindowId::Form4,
+                                           TWindowId::Form3}));
+}
+
+} // namespace

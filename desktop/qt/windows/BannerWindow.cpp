@@ -1,4 +1,5 @@
 #include "desktop/qt/windows/BannerWindow.h"
+#include "desktop/qt/TWindowSet.h"
 
 #include "desktop/x11/TX11StackingGuard.h"
 
@@ -86,7 +87,13 @@ TForm1::TForm1(TDesktopServices& Services, TTrayApplication& Application)
   FPresenter.SetScreenWidth([this] { return ScreenWidth(); });
   FPresenter.SetTrayHostPresent([this] { return !FServices.TrayHostPresent || FServices.TrayHostPresent(); });
   LoadDesign();
-  FPresenter.FormCreate();
+  // The first reload waits for the banner to be on screen: see FirstShown.
+  FPresenter.FormCreate(TFirstReload::AfterFirstShow);
+}
+
+void TForm1::FirstShown()
+{
+  FPresenter.FirstShown();
 }
 
 TForm1::~TForm1()
@@ -162,11 +169,6 @@ void TForm1::LoadDesign()
 
   BuildMenu();
 
-  const std::string_view Frames[] = {FrameResource0, FrameResource1, FrameResource2};
-  for (size_t I = 0; I < ImageList1.size(); ++I) {
-    ImageList1[I] = QIcon(LoadPicture(Frames[I], "PNG"));
-    SetQtImage(static_cast<int32_t>(I), ImageList1[I]);
-  }
   setWindowIcon(QtImage(FApplication.Icon.Image()));
 
   FServices.Shell.SetTaskbarWindow(this);
@@ -277,6 +279,10 @@ void TForm1::SetAccountingTick(bool Running)
 
 void TForm1::ShowInFront(TWindowId Window)
 {
+  if (WindowSet != nullptr) {
+    ::ShowInFront(WindowSet->Window(Window));
+    return;
+  }
   switch (Window) {
   case TWindowId::Form2:
     ::ShowInFront(Form2);
@@ -330,8 +336,22 @@ void TForm1::Render()
   Shape2->Render(Shown.Shape2);
   RenderGauge();
   RenderMenu();
+  // The blink frames are loaded once the first of them is to be shown.
+  if (FPresenter.TrayFrame() >= 0 && FPresenter.TrayFrame() < TrayFrameCount)
+    LoadTrayFrames();
   if (FPresenter.RenderTray())
     setWindowIcon(QtImage(FPresenter.TrayImage()));
+}
+
+void TForm1::LoadTrayFrames()
+{
+  if (!ImageList1[0].isNull())
+    return;
+  const std::string_view Frames[] = {FrameResource0, FrameResource1, FrameResource2};
+  for (size_t I = 0; I < ImageList1.size(); ++I) {
+    ImageList1[I] = QIcon(LoadPicture(Frames[I], "PNG"));
+    SetQtImage(static_cast<int32_t>(I), ImageList1[I]);
+  }
 }
 
 bool TForm1::BarOnScreen() const

@@ -34,6 +34,8 @@ public:
   TForm1(TDesktopServices& Services, TTrayApplication& Application);
   // Clear the application-wide reference.
   ~TForm1() override;
+  // The banner was shown for the first time (or is kept hidden for good): run the first reload.
+  void FirstShown();
 
   // The window's events go to the presenter's handlers of the spec's names (FormCreate, origineClick,
   // origineMouseDown, CoolForm1MouseMove, Run for the menu); the timers' and the tray host's are here too.
@@ -129,6 +131,8 @@ private:
 
   // Load the stored design: skin, region, elements, timers, menu, icons, tray icon.
   void LoadDesign();
+  // Load the tray icon's blink frames into ImageList1, once, when the first is shown.
+  void LoadTrayFrames();
   // Build the popup menu with its fourteen items.
   void BuildMenu();
   // Answer the menu entry named Name.

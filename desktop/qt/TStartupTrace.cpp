@@ -1,0 +1,49 @@
+#include "desktop/qt/TStartupTrace.h"
+
+#include <QtGlobal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+
+// Answer the milliseconds since the process started, from the kernel's start time of the process (to its
+// clock tick) and the boot-time clock; -1 where /proc cannot tell.
+double MsSinceProcessStart()
+{
+  std::FILE* Stat = std::fopen("/proc/self/stat", "r");
+  if (Stat == nullptr)
+    return -1;
+  char Line[1024] = {};
+  const size_t Read = std::fread(Line, 1, sizeof Line - 1, Stat);
+  std::fclose(Stat);
+  Line[Read] = 0;
+  // The command name may hold spaces: fields are counted after its closing parenthesis (field 2).
+  const char* Field = std::strrchr(Line, ')');
+  if (Field == nullptr)
+    return -1;
+  unsigned long long StartTicks = 0;
+  int Number = 2;
+  for (const char* At = Field + 1; *At != 0; ++At) {
+    if (*At == ' ' && ++Number == 22) {
+      StartTicks = std::strtoull(At + 1, nullptr, 10);
+      break;
+    }
+  }
+  timespec Now{};
+  clock_gettime(CLOCK_BOOTTIME, &Now);
+  const double NowMs = double(Now.tv_sec) * 1000 + double(Now.tv_nsec) / 1e6;
+  return NowMs - double(StartTicks) * 1000 / double(sysconf(_SC_CLK_TCK));
+}
+
+} // namespace
+
+void TraceStartup(const char* Mark)
+{
+  static const bool Enabled = qEnvironmentVariableIsSet("TAVRELO_STARTUP_TRACE");
+  if (Enabled)
+    std::fprintf(stderr, "tavrelo-startup %.1f %s\n", MsSinceProcessStart(), Mark);
+}
+
