@@ -7,13 +7,13 @@
 #include <functional>
 #include <string>
 
+#include "desktop/presenter/TTrayIcon.h"
 #include "desktop/win32/TBaseWindow.h"
 
 class TBannerPresenter;
 
-// The icon's id and its callback message (Part 3.3).
+// The icon's id; its callback message is the tray component's TrayCallbackMessage.
 inline constexpr UINT TrayIconId = 1;
-inline constexpr UINT TrayCallbackMessage = WM_USER + 100;
 // Timer that retries NIM_ADD while no taskbar takes the icon, and its interval.
 inline constexpr UINT_PTR TrayRetryTimer = 1;
 inline constexpr UINT TrayRetryInterval = 2000;
