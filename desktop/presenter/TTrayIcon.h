@@ -9,27 +9,44 @@
 #include <map>
 #include <string>
 
-// The shell's numbers, as the Win32 headers give them; when <windows.h> came
-// first its macros, of the same values, stand in for them.
-#ifndef NIM_ADD
+// The shell's numbers, as the Win32 headers give them.  Each is declared only
+// where no system header defined it as a macro first; a system header that
+// comes later defines the same values as macros, which then stand in for them.
 // Operations of the notification-icon call.
+#ifndef NIM_ADD
 inline constexpr uint32_t NIM_ADD = 0;
+#endif
+#ifndef NIM_MODIFY
 inline constexpr uint32_t NIM_MODIFY = 1;
+#endif
+#ifndef NIM_DELETE
 inline constexpr uint32_t NIM_DELETE = 2;
+#endif
 // Members of the icon record that the call uses.
+#ifndef NIF_MESSAGE
 inline constexpr uint32_t NIF_MESSAGE = 1;
+#endif
+#ifndef NIF_ICON
 inline constexpr uint32_t NIF_ICON = 2;
+#endif
+#ifndef NIF_TIP
 inline constexpr uint32_t NIF_TIP = 4;
 #endif
-#ifndef SW_HIDE
 // Commands for the taskbar entry.
+#ifndef SW_HIDE
 inline constexpr int32_t SW_HIDE = 0;
+#endif
+#ifndef SW_SHOW
 inline constexpr int32_t SW_SHOW = 5;
 #endif
-#ifndef WM_USER
 // Window messages carried by icon notifications.
+#ifndef WM_USER
 inline constexpr uint32_t WM_USER = 0x400;
+#endif
+#ifndef WM_LBUTTONDOWN
 inline constexpr uint32_t WM_LBUTTONDOWN = 513;
+#endif
+#ifndef WM_RBUTTONDOWN
 inline constexpr uint32_t WM_RBUTTONDOWN = 516;
 #endif
 

@@ -142,12 +142,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
   TWin32AppPort App;
   TAccounting Accounting(CounterState, Display, Monitor, Clock, Dialogs, Beep, Dialler, App);
 
-  // The windows, made by the start-up steps below; destroyed in the reverse order, the tray icon before the banner.
+  // The application as the tray component sees it: its icon, its taskbar entry, its main form.
+  TTrayApplication TrayApplication;
+  TrayApplication.Icon.SetImage(ApplicationIcon);
+  // The windows, made by the start-up steps below; destroyed in the reverse order, the banner (and the tray
+  // component it holds) before the tray's window.
   std::unique_ptr<TWin32AboutBox> VerAboutBox;
   std::unique_ptr<TWin32Form2> Form2;
   std::unique_ptr<TWin32Form4> Form4;
-  std::unique_ptr<TWin32Banner> Form1;
   std::unique_ptr<TWin32Tray> Tray;
+  std::unique_ptr<TWin32Banner> Form1;
   std::unique_ptr<TWin32Form3> Form3;
   auto ShowWindowOf = [&](TWindowId Window) {
     switch (Window) {
@@ -205,17 +209,22 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     case TStartupStep::Form1:
       Form1 = std::make_unique<TWin32Banner>(TWin32BannerServices{Display, Accounting, Monitor, Dialogs, Boundary, ShowWindowOf});
       Tray = std::make_unique<TWin32Tray>(
-          Form1->Presenter(), Form1->Presenter().TrayTooltip(), [&] { Form1->SetBannerVisible(true); },
           [&](UINT Message, WPARAM, LPARAM LParam) {
             if (Message == QueuedErrorMessage)
               ErrorBox.Open(LParam);
+          },
+          [&] {
+            if (TrayApplication.OnActivate)
+              TrayApplication.OnActivate(nullptr);
           });
       ErrorBox.SetQueue(Tray->Handle());
       // The boxes are owned by the hidden window, as VCL's are by the application's: wine hands a window that
       // owns a box, or that the box's end activates, to the window manager, which would hold the banner on the
       // screen.
       Dialogs.SetOwner(Tray->Handle());
-      Form1->SetTray(Tray.get());
+      TrayApplication.Handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Tray->TaskbarEntry()));
+      TrayApplication.MainForm = Form1.get();
+      Form1->SetTray(*Tray, TrayApplication);
       // Without a notification area nothing could bring a hidden banner back: "Masquer" is refused then.
       Form1->Presenter().SetTrayHostPresent([&] { return Tray->Added(); });
       Form1->Start();
@@ -233,5 +242,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
   }
   Boundary.BeginTermination();
   Boundary.SetRender({});
+  Form1.reset();
+  TrayApplication.MainForm = nullptr;
   return 0;
 }

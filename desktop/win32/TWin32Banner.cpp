@@ -82,15 +82,23 @@ TWin32Banner::TWin32Banner(TWin32BannerServices Services)
   FFont = MakeFont(L"Arial", 11 * FScale);
   // Never activated (WS_EX_NOACTIVATE): wine hands an activated window to the window manager, which would keep
   // the banner on the screen instead of tucked above its edge.
-  Create(L"TavreloBanner", WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, WS_POPUP, L"Tavrelo", 0, 0, 930 * FScale,
+  // Made tucked: the tray component shows the banner before FormCreate places it.
+  Create(L"TavreloBanner", WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, WS_POPUP, L"Tavrelo", 0,
+         FPresenter.TuckedTop(), 930 * FScale,
          WindowHeight(), nullptr, nullptr, LoadPngIcon(IconResource32, 32));
   // The region is made once from the design's rectangles; the window owns it from here on.
   SetWindowRgn(Handle(), MakeRegion(FPresenter.Region()), FALSE);
   SetTimer(Handle(), MarqueeTimer, MarqueeInterval, nullptr);
+  OnClose = [this](void*, TCloseAction& Action) {
+    if (!FPresenter.FormClose())
+      Action = caNone;
+  };
 }
 
 TWin32Banner::~TWin32Banner()
 {
+  // The component deletes its icon through the tray, which outlives the banner.
+  FPresenter.DestroyTray();
   if (Handle() != nullptr) {
     KillTimer(Handle(), AccountingTimer);
     KillTimer(Handle(), MarqueeTimer);
@@ -99,6 +107,13 @@ TWin32Banner::~TWin32Banner()
     DeleteObject(FSkin);
   if (FFont != nullptr)
     DeleteObject(FFont);
+}
+
+void TWin32Banner::SetTray(TWin32Tray& Tray, TTrayApplication& Application)
+{
+  FTray = &Tray;
+  FTrayMenu = std::make_unique<TWin32TrayMenu>(FPresenter, Tray.Handle());
+  FPresenter.CreateTray(*this, Application, Tray, FTrayMenu.get());
 }
 
 void TWin32Banner::Start()
@@ -203,8 +218,7 @@ void TWin32Banner::Render()
                        Now.Gauge1.ForeColor != FShown.Gauge1.ForeColor || Now.Gauge1.BackColor != FShown.Gauge1.BackColor;
   if (Changed)
     InvalidateRect(Handle(), nullptr, FALSE);
-  if (FTray != nullptr && (!FPainted || Now.TrayIcon != FShown.TrayIcon))
-    FTray->ShowFrame(Now.TrayIcon);
+  FPresenter.RenderTray();
   FShown = Now;
   FPainted = true;
 }
@@ -267,6 +281,14 @@ void TWin32Banner::Paint(HDC Dc)
     DeleteObject(Brush);
     DeleteObject(Frame);
   }
+}
+
+bool TWin32Banner::CloseAllowed()
+{
+  TCloseAction Action = caNone + 1;
+  if (OnClose)
+    OnClose(this, Action);
+  return Action != caNone;
 }
 
 LRESULT TWin32Banner::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam)
@@ -354,11 +376,11 @@ LRESULT TWin32Banner::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam)
   }
   case WM_CLOSE:
     // Refused, for the system's close command and Alt+F4 alike.
-    if (!FPresenter.FormClose())
+    if (!CloseAllowed())
       return 0;
     break;
   case WM_SYSCOMMAND:
-    if ((WParam & 0xFFF0) == SC_CLOSE && !FPresenter.FormClose())
+    if ((WParam & 0xFFF0) == SC_CLOSE && !CloseAllowed())
       return 0;
     if ((WParam & 0xFFF0) == SC_MINIMIZE || (WParam & 0xFFF0) == SC_MAXIMIZE)
       return 0;

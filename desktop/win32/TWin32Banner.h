@@ -11,6 +11,7 @@
 #include "desktop/win32/TBaseWindow.h"
 
 class TWin32Tray;
+class TWin32TrayMenu;
 
 // What the banner renderer is built over.
 struct TWin32BannerServices {
@@ -33,7 +34,7 @@ void RunPopupMenu(TBannerPresenter& Presenter, HWND Owner, POINT Where);
 // The banner: borderless, topmost, a tool window (no taskbar button), shaped
 // by the design's region, painted from the skin.  It turns window messages
 // into presenter calls and paints the presenter's display record.
-class TWin32Banner : public TBaseWindow<TWin32Banner>, public TBannerPort {
+class TWin32Banner : public TBaseWindow<TWin32Banner>, public TBannerPort, public TTrayForm {
 public:
   explicit TWin32Banner(TWin32BannerServices Services);
   ~TWin32Banner() override;
@@ -44,8 +45,9 @@ public:
   void Render();
   // Answer the presenter.
   TBannerPresenter& Presenter() { return FPresenter; }
-  // Give the banner its tray icon, whose frame follows the display record.
-  void SetTray(TWin32Tray* Tray) { FTray = Tray; }
+  // Give the banner its tray icon: the presenter's tray component over Tray, in Application, with the banner's
+  // menu; its frame follows the display record.
+  void SetTray(TWin32Tray& Tray, TTrayApplication& Application);
 
   // TBannerPort.
   TPlace BannerPlace() const override;
@@ -55,6 +57,10 @@ public:
   void SetBannerVisible(bool Visible) override;
   void SetAccountingTick(bool Running) override;
   void ShowInFront(TWindowId Window) override;
+
+  // TTrayForm.
+  bool Visible() const override { return BannerVisible(); }
+  void SetVisible(bool Value) override { SetBannerVisible(Value); }
 
   LRESULT HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam);
 
@@ -66,6 +72,8 @@ private:
   void Paint(HDC Dc);
   // Answer the window's height: the presenter's, less than the primary monitor's.
   int WindowHeight() const;
+  // Run the close handlers; answer whether the window may close.
+  bool CloseAllowed();
   // Answer the window that owns the popup menu.
   HWND MenuOwner() const;
   // A design rectangle in window pixels.
@@ -74,6 +82,7 @@ private:
   TWin32BannerServices FServices;
   TBannerPresenter FPresenter;
   TWin32Tray* FTray = nullptr;
+  std::unique_ptr<TWin32TrayMenu> FTrayMenu;
   int FScale = 1;
   HBITMAP FSkin = nullptr;
   HFONT FFont = nullptr;

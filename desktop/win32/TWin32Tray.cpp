@@ -2,26 +2,39 @@
 
 #include <windowsx.h>
 
+#include <cstring>
+#include <string>
+
 #include "desktop/presenter/TBannerPresenter.h"
 #include "desktop/win32/TWin32Banner.h"
 #include "desktop/win32/Win32Gdi.h"
+#include "platform/Cp1252.h"
 #include "resources/TResources.h"
 
-TWin32Tray::TWin32Tray(TBannerPresenter& Presenter, const std::string& Tooltip, std::function<void()> ShowBanner,
-                       std::function<void(UINT, WPARAM, LPARAM)> OnQueued)
-    : FPresenter(Presenter), FTooltip(Wide(Tooltip)), FShowBanner(std::move(ShowBanner)), FOnQueued(std::move(OnQueued))
+TWin32TaskbarEntry::TWin32TaskbarEntry()
+{
+  // Unowned and not a tool window: shown, it has a button on the taskbar; of no size, nothing of it is drawn.
+  Create(L"TavreloApplication", 0, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, L"Tavrelo", 0, 0, 0, 0,
+         nullptr, nullptr, LoadPngIcon(IconResource32, 32));
+}
+
+LRESULT TWin32TaskbarEntry::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam)
+{
+  return Default(Message, WParam, LParam);
+}
+
+TWin32Tray::TWin32Tray(std::function<void(UINT, WPARAM, LPARAM)> OnQueued, std::function<void()> OnActivateApp)
+    : FOnQueued(std::move(OnQueued)), FOnActivateApp(std::move(OnActivateApp))
 {
   const int Small = GetSystemMetrics(SM_CXSMICON);
   FApplication = LoadPngIcon(IconResource16, Small);
   const std::string_view Names[] = {FrameResource0, FrameResource1, FrameResource2};
   for (size_t I = 0; I < FFrames.size(); ++I)
     FFrames[I] = LoadPngIcon(Names[I], Small);
-  FShown = FApplication;
   FTaskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
   Create(L"TavreloTray", WS_EX_TOOLWINDOW, WS_POPUP, L"Tavrelo", 0, 0, 0, 0, nullptr);
   // A program that runs with more rights than Explorer still receives the broadcast.
   ChangeWindowMessageFilterEx(Handle(), FTaskbarCreated, MSGFLT_ALLOW, nullptr);
-  Add();
 }
 
 TWin32Tray::~TWin32Tray()
@@ -37,44 +50,105 @@ TWin32Tray::~TWin32Tray()
     DestroyIcon(FApplication);
 }
 
+HICON TWin32Tray::IconOf(uint32_t Handle) const
+{
+  const int32_t Image = TIcon::ImageOf(Handle);
+  return Image >= 0 && Image < static_cast<int32_t>(FFrames.size()) ? FFrames[static_cast<size_t>(Image)]
+                                                                     : FApplication;
+}
+
 NOTIFYICONDATAW TWin32Tray::Record(UINT Flags) const
 {
   NOTIFYICONDATAW Data{};
   Data.cbSize = sizeof Data;
   Data.hWnd = Handle();
-  Data.uID = TrayIconId;
+  Data.uID = FData.uID;
   Data.uFlags = Flags;
-  Data.uCallbackMessage = TrayCallbackMessage;
-  Data.hIcon = FShown;
-  lstrcpynW(Data.szTip, FTooltip.c_str(), ARRAYSIZE(Data.szTip));
+  Data.uCallbackMessage = FData.uCallbackMessage;
+  Data.hIcon = IconOf(FData.hIcon);
+  const std::wstring Tip = Wide(Cp1252ToUtf8(std::string(FData.szTip, strnlen(FData.szTip, sizeof FData.szTip))));
+  lstrcpynW(Data.szTip, Tip.c_str(), ARRAYSIZE(Data.szTip));
   return Data;
 }
 
-void TWin32Tray::Add()
+bool TWin32Tray::Add()
 {
-  NOTIFYICONDATAW Data = Record(NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP);
+  NOTIFYICONDATAW Data = Record((FData.uFlags & (NIF_MESSAGE | NIF_ICON | NIF_TIP)) | NIF_SHOWTIP);
   FAdded = Shell_NotifyIconW(NIM_ADD, &Data) != FALSE;
   if (!FAdded) {
     // The taskbar is not there yet (started before Explorer), or refused: try again later.
     SetTimer(Handle(), TrayRetryTimer, TrayRetryInterval, nullptr);
-    return;
+    return false;
   }
   KillTimer(Handle(), TrayRetryTimer);
   Data.uVersion = NOTIFYICON_VERSION_4;
-  Shell_NotifyIconW(NIM_SETVERSION, &Data);
+  FVersion4 = Shell_NotifyIconW(NIM_SETVERSION, &Data) != FALSE;
+  return true;
 }
 
-void TWin32Tray::ShowFrame(int Frame)
+bool TWin32Tray::Shell_NotifyIconA(uint32_t Message, const TNotifyIconData& Data)
 {
-  const HICON Icon = Frame >= 0 && Frame < static_cast<int>(FFrames.size()) ? FFrames[static_cast<size_t>(Frame)]
-                                                                             : FApplication;
-  if (Icon == FShown)
-    return;
-  FShown = Icon;
-  if (!FAdded)
-    return;
-  NOTIFYICONDATAW Data = Record(NIF_ICON);
-  Shell_NotifyIconW(NIM_MODIFY, &Data);
+  switch (Message) {
+  case NIM_ADD:
+    if (FWanted)
+      return false;
+    FData = Data;
+    FWanted = true;
+    return Add();
+  case NIM_MODIFY: {
+    if (!FWanted)
+      return false;
+    FData = Data;
+    // Kept for the NIM_ADD still to come while the taskbar refuses the icon.
+    if (!FAdded)
+      return false;
+    NOTIFYICONDATAW Record = this->Record(Data.uFlags & (NIF_ICON | NIF_TIP));
+    return Shell_NotifyIconW(NIM_MODIFY, &Record) != FALSE;
+  }
+  case NIM_DELETE: {
+    if (!FWanted)
+      return false;
+    FWanted = false;
+    KillTimer(Handle(), TrayRetryTimer);
+    if (!FAdded)
+      return true;
+    FAdded = false;
+    NOTIFYICONDATAW Record = this->Record(0);
+    return Shell_NotifyIconW(NIM_DELETE, &Record) != FALSE;
+  }
+  default:
+    return false;
+  }
+}
+
+bool TWin32Tray::ShowWindow(uint32_t, int32_t Command)
+{
+  const HWND Entry = FEntry.Handle();
+  if (Entry == nullptr)
+    return false;
+  const bool Shown = Command != SW_HIDE;
+  // The component hides the entry ten times a second: only a change reaches the taskbar.
+  if ((::IsWindowVisible(Entry) != FALSE) == Shown)
+    return true;
+  // Shown without activation: the banner, never activated, stays where it is.
+  ::ShowWindow(Entry, Shown ? SW_SHOWNA : SW_HIDE);
+  return true;
+}
+
+TPoint TWin32Tray::GetCursorPos()
+{
+  POINT Where{};
+  ::GetCursorPos(&Where);
+  return TPoint{Where.x, Where.y};
+}
+
+void TWin32Tray::Press(uint32_t Button)
+{
+  TMessage Notification;
+  Notification.Msg = FData.uCallbackMessage;
+  Notification.WParam = FData.uID;
+  Notification.LParam = static_cast<int32_t>(Button);
+  TPourHandle::Dispatch(FData.hWnd, Notification);
 }
 
 LRESULT TWin32Tray::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam)
@@ -82,38 +156,40 @@ LRESULT TWin32Tray::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam)
   if (Message == FTaskbarCreated && FTaskbarCreated != 0) {
     // Explorer started again with an empty notification area: the icon goes back in.
     FAdded = false;
-    Add();
+    if (FWanted)
+      Add();
     return 0;
   }
-  switch (Message) {
-  case TrayCallbackMessage:
-    // Version 4: the event in the low word of lParam, the point in wParam.
-    switch (LOWORD(LParam)) {
-    case WM_CONTEXTMENU: {
-      POINT Where{GET_X_LPARAM(WParam), GET_Y_LPARAM(WParam)};
-      RunPopupMenu(FPresenter, Handle(), Where);
+  if (FWanted && Message == FData.uCallbackMessage) {
+    // Version 4 gives the event in the low word of lParam; the old protocol gives it whole.
+    const UINT Event = FVersion4 ? LOWORD(LParam) : static_cast<UINT>(LParam);
+    switch (Event) {
+    case WM_CONTEXTMENU:
+      Press(WM_RBUTTONDOWN);
       break;
-    }
     case WM_RBUTTONUP:
       // A shell that keeps the old protocol sends no WM_CONTEXTMENU.
-      if (HIWORD(LParam) == 0) {
-        POINT Where;
-        GetCursorPos(&Where);
-        RunPopupMenu(FPresenter, Handle(), Where);
-      }
+      if (!FVersion4)
+        Press(WM_RBUTTONDOWN);
       break;
     case WM_LBUTTONDOWN:
+    case NIN_SELECT:
     case NIN_KEYSELECT:
-      if (FShowBanner)
-        FShowBanner();
+      Press(WM_LBUTTONDOWN);
       break;
     default:
       break;
     }
     return 0;
+  }
+  switch (Message) {
   case WM_TIMER:
-    if (WParam == TrayRetryTimer && !FAdded)
+    if (WParam == TrayRetryTimer && FWanted && !FAdded)
       Add();
+    return 0;
+  case WM_ACTIVATEAPP:
+    if (WParam != FALSE && FOnActivateApp)
+      FOnActivateApp();
     return 0;
   default:
     if (Message >= WM_APP && FOnQueued) {
@@ -124,3 +200,5 @@ LRESULT TWin32Tray::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam)
   }
   return Default(Message, WParam, LParam);
 }
+
+void TWin32TrayMenu::Popup(int32_t X, int32_t Y) { RunPopupMenu(FPresenter, FOwner, POINT{X, Y}); }

@@ -98,6 +98,31 @@ check_true "a popup menu opened at the tongue" test "$Menu" -ge 1
 x xdotool key Escape
 sleep 0.3
 
+# A right click on the tray icon: the taskbar's notification reaches the tray component, which pops the menu up.
+menus() { x xwininfo -root -tree | grep -E '"tavrelo.exe"' | grep -cE ' 1[0-9][0-9]x(1[5-9][0-9]|2[0-9][0-9])\+' || true; }
+for _ in $(seq 50); do [ "$(menus)" -eq 0 ] && break; sleep 0.1; done
+check "no menu is open before the tray icon's click" 0 "$(menus)"
+# Wine's notification area embedded in trayer: one window of explorer.exe, a strip as high as the icons, which
+# draws the first icon at its right end; the tree's last field is the window's place on the screen.
+read -r IX IY IW IH <<<"$(x xwininfo -root -tree | grep '("explorer.exe"' |
+  awk 'match($0, / [0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+/) {
+         split(substr($0, RSTART + 1, RLENGTH - 1), f, /[ x+]+/)
+         if (f[2] >= 16 && f[2] <= 48 && f[1] >= f[2]) { print f[5], f[6], f[1], f[2]; exit } }')"
+check_true "wine's notification area is a window in trayer (${IW:-?}x${IH:-?} at ${IX:-?},${IY:-?})" test -n "$IH"
+x xdotool mousemove $((IX + IW - IH / 2)) $((IY + IH / 2))
+sleep 0.4
+x xdotool click 3
+TrayMenu=0
+for _ in $(seq 50); do
+  TrayMenu=$(menus)
+  [ "$TrayMenu" -ge 1 ] && break
+  sleep 0.1
+done
+screenshot "$work/tray-menu.png"
+check_true "a right click on the tray icon opened the menu" test "$TrayMenu" -ge 1
+x xdotool key Escape
+for _ in $(seq 50); do [ "$(menus)" -eq 0 ] && break; sleep 0.1; done
+
 # A confirmation: caption, French buttons, owned by the banner; the timers go on inside it.
 probe command Rinitialiserlecompteur1 >/dev/null
 Box=$(probe box Confirmation "")
