@@ -62,6 +62,8 @@ int main(int argc, char** argv)
   TTerminationWatcher Watcher([&] { FoldInAndEnd(Boundary, Accounting, AppPort); });
   TQtTrayShell Shell;
   TDesktopServices Services{Display, Monitor, Accounting, Dialogs, Boundary, Shell, "/proc/self/exe", {}, {}};
+  Services.State = &CounterState;
+  Services.Clock = &Clock;
 
   std::unique_ptr<TWindowSet> Windows;
   try {

@@ -1,6 +1,8 @@
 #include "desktop/presenter/TBannerPresenter.h"
 
+#include "accounting/TPlanAlerts.h"
 #include "desktop/presenter/TTexts.h"
+#include "desktop/presenter/TWindowPresenters.h"
 #include "netmon/TNetMonitor.h"
 #include "platform/TError.h"
 #include "resources/TResources.h"
@@ -83,6 +85,17 @@ void TBannerPresenter::Rduite1Click()
   }
 }
 
+void TBannerPresenter::Alertesduforfait1Click()
+{
+  if (FAlerts == nullptr)
+    return;
+  std::string Shares = AlertSharesText(FAlerts->Shares());
+  if (!FDialogs.InputQuery(AlertSharesCaption, AlertSharesPrompt, Shares))
+    return;
+  // A text that does not read raises the French error and keeps the shares and their file as they were.
+  FAlerts->SetSharesText(Shares);
+}
+
 void TBannerPresenter::TrayHostChanged(bool Present)
 {
   if (!Present && !FPort.BannerVisible())
@@ -98,6 +111,7 @@ constexpr struct {
 } WindowCommands[] = {
     {TCommand::Voirledtaildesconnexions1, TWindowId::Form2},
     {TCommand::VoirJaugeAgrandie1, TWindowId::Form3},
+    {TCommand::Historique1, TWindowId::Form5},
     {TCommand::VersionInfo1, TWindowId::VerAboutBox},
     {TCommand::Unpetitcoupdemain1, TWindowId::Form4},
 };
@@ -132,6 +146,8 @@ bool TBannerPresenter::Run(TCommand Command)
       Guard([this, Handler = Entry.Handler] { (FAccounting.*Handler)(); });
   if (Command == TCommand::Rduite1)
     Rduite1Click();
+  if (Command == TCommand::Alertesduforfait1)
+    Guard([this] { Alertesduforfait1Click(); });
   if (Command == TCommand::Aproposde1) {
     const std::string Text = AboutMessageText();
     Guard([this, &Text] { FDialogs.ShowMessage(Text); });
@@ -151,13 +167,15 @@ std::vector<TMenuItem> TBannerPresenter::Menu() const
       Entry.Enabled = FDisplay.Form1.Raccrocher1.Enabled;
     else if (Entry.Command == TCommand::Rduite1)
       Entry.Checked = FMasked;
+    else if (Entry.Command == TCommand::Alertesduforfait1)
+      Entry.Enabled = FAlerts != nullptr;
   }
   return Items;
 }
 
 std::string TBannerPresenter::TrayTooltip() const
 {
-  return TrayHint;
+  return PaceTooltip(FDisplay.Pace);
 }
 
 std::vector<TRect> ScaleRects(const std::vector<TRect>& Rects, int32_t Scale)

@@ -19,6 +19,8 @@
 #include "desktop/qt/windows/ConnectionStateWindow.h"
 #include "desktop/qt/windows/GaugeWindow.h"
 #include "desktop/qt/windows/HelpWindow.h"
+#include "desktop/qt/windows/HistoryWindow.h"
+#include "desktop/x11/TX11Desktop.h"
 #include "desktop/qt/windows/AboutBox.h"
 #include "desktop/qt/windows/WindowHelpers.h"
 
@@ -83,12 +85,14 @@ TForm1::TForm1(TDesktopServices& Services, TTrayApplication& Application)
   Form1 = this;
   FPresenter.SetScreenWidth([this] { return ScreenWidth(); });
   FPresenter.SetTrayHostPresent([this] { return !FServices.TrayHostPresent || FServices.TrayHostPresent(); });
+  FPresenter.SetPlanAlerts(Services.Alerts);
   LoadDesign();
   FPresenter.FormCreate();
 }
 
 TForm1::~TForm1()
 {
+  FForm5.reset();
   PiconeBarreTache1.reset();
   if (Form1 == this)
     Form1 = nullptr;
@@ -171,7 +175,8 @@ void TForm1::LoadDesign()
   PiconeBarreTache1->SetPetiteIconeVisible(true);
   PiconeBarreTache1->SetGrandeIconeVisible(false);
   PiconeBarreTache1->SetApplicationCachee(false);
-  PiconeBarreTache1->SetHint(FPresenter.TrayTooltip());
+  FShownTooltip = FPresenter.TrayTooltip();
+  PiconeBarreTache1->SetHint(FShownTooltip);
   PiconeBarreTache1->Loaded();
 }
 
@@ -198,11 +203,13 @@ void TForm1::BuildMenu()
   }
   Voirledtaildesconnexions1 = MenuAction("Voirledtaildesconnexions1");
   VoirJaugeAgrandie1 = MenuAction("VoirJaugeAgrandie1");
+  Historique1 = MenuAction("Historique1");
   Rinitialiserlecompteur1 = MenuAction("Rinitialiserlecompteur1");
   JourdeRAZ1 = PopupMenu1->findChild<QMenu*>(QStringLiteral("JourdeRAZ1"));
   Changer1 = MenuAction("Changer1");
   Voir1 = MenuAction("Voir1");
   Fixerleforfait1 = MenuAction("Fixerleforfait1");
+  Alertesduforfait1 = MenuAction("Alertesduforfait1");
   Rduite1 = MenuAction("Rduite1");
   Aproposde1 = MenuAction("Aproposde1");
   VersionInfo1 = MenuAction("VersionInfo1");
@@ -287,6 +294,13 @@ void TForm1::ShowInFront(TWindowId Window)
   case TWindowId::VerAboutBox:
     ::ShowInFront(VerAboutBox);
     break;
+  case TWindowId::Form5:
+    if (FForm5 == nullptr) {
+      FForm5 = std::make_unique<TForm5>(FServices);
+      TX11Desktop::SkipTaskbar(FForm5.get());
+    }
+    ::ShowInFront(FForm5.get());
+    break;
   }
 }
 
@@ -333,6 +347,10 @@ void TForm1::Render()
     const TIcon& Icon = Frame ? ImageList1[static_cast<size_t>(FShownTrayIcon)] : FApplication.Icon;
     setWindowIcon(Icon.Image());
     PiconeBarreTache1->SetIcone(Icon);
+  }
+  if (FPresenter.TrayTooltip() != FShownTooltip) {
+    FShownTooltip = FPresenter.TrayTooltip();
+    PiconeBarreTache1->SetHint(FShownTooltip);
   }
 }
 

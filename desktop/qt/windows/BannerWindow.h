@@ -19,6 +19,7 @@ class QMenu;
 class QTimer;
 class TGauge;
 class TShape;
+class TForm5;
 
 // The main banner window's Qt renderer: a skinned, borderless, stay-on-top
 // window.  Its rules (marquee, tuck and reveal, "Masquer", the menu and its
@@ -76,11 +77,13 @@ public:
   QMenu* PopupMenu1;
   QAction* Voirledtaildesconnexions1;
   QAction* VoirJaugeAgrandie1;
+  QAction* Historique1;
   QAction* Rinitialiserlecompteur1;
   QMenu* JourdeRAZ1;
   QAction* Changer1;
   QAction* Voir1;
   QAction* Fixerleforfait1;
+  QAction* Alertesduforfait1;
   QAction* Rduite1;
   QAction* Aproposde1;
   QAction* VersionInfo1;
@@ -144,6 +147,8 @@ private:
   QPixmap FSkin;
   QRegion FRegion;
   std::unique_ptr<TQtPopupMenu> FTrayMenu;
+  // The history window, built when first shown.
+  std::unique_ptr<TForm5> FForm5;
   bool FDragging = false;
   QPoint FDragOffset;
   bool FOriginePressed = false;
@@ -151,6 +156,7 @@ private:
   std::string FShownLabel2;
   std::string FShownLabel8;
   int32_t FShownTrayIcon = ApplicationIcon;
+  std::string FShownTooltip;
 };
 
 // The main banner window, set once when it is built.
