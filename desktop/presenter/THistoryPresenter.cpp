@@ -86,10 +86,11 @@ THistoryDisplay ComposeHistory(const THistory& History, const std::string& Start
   Shown.Title = "Période du " + FrenchDate(IsoDate(CivilFromDays(FirstShown))) + " au " +
                 FrenchDate(IsoDate(CivilFromDays(End - 1))) + " : " + HoursMinutesText(Seconds) + " en " +
                 SessionsText(Sessions);
-  if (Shown.DailyShareSeconds > 0)
+  if (Shown.DailyShareSeconds > 0) {
     Shown.ShareLegend = "Part quotidienne du forfait de " + std::to_string(PlanHours) +
                         " h : " + HoursMinutesText(Shown.DailyShareSeconds);
-  else
+    Shown.OverLegend = "jour au-delà de la part";
+  } else
     Shown.ShareLegend = PlanHours > 0 ? "Forfait de " + std::to_string(PlanHours) + " h" : "Forfait illimité";
 
   // A share above a whole day is no line to read against: the axis stops at 24 h and the line at its top.

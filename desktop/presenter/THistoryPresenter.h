@@ -54,6 +54,7 @@ struct THistoryDisplay {
   std::vector<THistoryTick> Ticks;
   int64_t DailyShareSeconds = 0; // the plan's daily share; 0 draws no line (an unlimited plan)
   std::string ShareLegend;       // "Part quotidienne du forfait de 50 h : 1 h 40"
+  std::string OverLegend;        // what the colour of a day over the share means; empty without a share
   std::vector<std::string> Columns;
   std::vector<THistoryRow> Months; // the last twelve months, the current one first
 };

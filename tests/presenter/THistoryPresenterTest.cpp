@@ -56,6 +56,7 @@ TEST(HistoryPresenter, BarsCoverTheTermAgainstThePlansDailyShare)
     EXPECT_EQ(Shown.DailyShareSeconds, Case.Share) << Case.Start;
     EXPECT_EQ(Shown.Title, Case.Title) << Case.Start;
     EXPECT_EQ(Shown.ShareLegend, Case.Legend) << Case.Start;
+    EXPECT_EQ(Shown.OverLegend, Case.Share > 0 ? "jour au-delà de la part" : "") << Case.Start;
     for (size_t I = 1; I < Shown.Bars.size(); ++I)
       EXPECT_LT(Shown.Bars[I - 1].Date, Shown.Bars[I].Date);
     for (const THistoryBar& Bar : Shown.Bars) {

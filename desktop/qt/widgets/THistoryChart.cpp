@@ -142,6 +142,16 @@ void THistoryChart::paintEvent(QPaintEvent*)
     LegendLeft += 32;
   }
   Painter.setPen(Text);
+  const QString Legend = ToQString(FDisplay.ShareLegend);
   Painter.drawText(QRect(LegendLeft, LegendTop, Plot.right() - LegendLeft, Metrics.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, ToQString(FDisplay.ShareLegend));
+                   Qt::AlignLeft | Qt::AlignVCenter, Legend);
+  if (FDisplay.OverLegend.empty())
+    return;
+  // Then a swatch of the colour of the days over the share, and what it means.
+  LegendLeft += Metrics.horizontalAdvance(Legend) + 24;
+  const int Swatch = Metrics.ascent() * 2 / 3;
+  Painter.fillRect(QRect(LegendLeft, LegendTop + (Metrics.height() - Swatch) / 2, Swatch, Swatch), OverColor());
+  LegendLeft += Swatch + 8;
+  Painter.drawText(QRect(LegendLeft, LegendTop, std::max(Plot.right() - LegendLeft, 0), Metrics.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, ToQString(FDisplay.OverLegend));
 }

@@ -23,7 +23,7 @@ TForm5::TForm5(TDesktopServices& Services)
                                                    Services.Clock ? *Services.Clock : FSystemClock);
   setObjectName(QStringLiteral("Form5"));
   setWindowTitle(QString::fromUtf8(Form5Caption));
-  resize(720, 600);
+  resize(720, 640);
 
   auto* Layout = new QVBoxLayout(this);
   Label1 = new QLabel(this);
@@ -34,16 +34,22 @@ TForm5::TForm5(TDesktopServices& Services)
   Label1->setFont(Bold);
   Layout->addWidget(Label1);
   Chart1 = new THistoryChart(this);
-  Layout->addWidget(Chart1, 3);
+  Layout->addWidget(Chart1, 1);
   Grid1 = new QTableWidget(this);
   Grid1->setObjectName(QStringLiteral("Grid1"));
   Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Grid1->setSelectionMode(QAbstractItemView::NoSelection);
   Grid1->setFocusPolicy(Qt::NoFocus);
   Grid1->verticalHeader()->hide();
+  // Rows no taller than their text, so that the twelve months show without scrolling.
+  Grid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  Grid1->verticalHeader()->setDefaultSectionSize(Grid1->fontMetrics().height() + 6);
   Grid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   Grid1->setAlternatingRowColors(true);
-  Layout->addWidget(Grid1, 2);
+  Layout->addWidget(Grid1);
+  // The table takes the height of its twelve rows and its header; the chart takes what is left.
+  Grid1->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  Grid1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(HistoryRefreshInterval);
