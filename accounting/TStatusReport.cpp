@@ -87,6 +87,7 @@ void ReadCounterStatus(TStatusReport& Report)
 void SampleInterfaces(TStatusServices& Services, TStatusReport& Report)
 {
   TNetMonitor Monitor(Services.IpHelper, Services.ConnectedState);
+  Monitor.SetModemManager(Services.Modems);
   TMIBIfArray First;
   FetchIfTable(Services.IpHelper, First);
   Services.Sleep(SampleInterval);
@@ -102,13 +103,14 @@ void FillInterfaces(TNetMonitor& Monitor, TIpHelperService& IpHelper, const TMIB
   // The second sample is taken after the link test, as the tick does.
   FetchIfTable(IpHelper, Second);
   Monitor.Data2Grid(Second);
+  Report.Bearers = Monitor.Bearers;
 
   Report.Interfaces.clear();
   for (size_t i = 0; i < First.size() && i < Monitor.IfStats.size(); ++i) {
     const int Row = static_cast<int>(i) + 1;
     TInterfaceStatus Interface;
     Interface.Name = Utf16NameToUtf8(First[i].wszName, std::size(First[i].wszName));
-    Interface.Description = Monitor.sgmib.Cell(0, Row);
+    Interface.Description = Monitor.AdapterText(i);
     Interface.Mac = Monitor.sgmib.Cell(1, Row);
     Interface.Ipv4 = DottedAddress(Monitor.sgmib.Cell(2, Row));
     Interface.RxBytesPerSecond = Monitor.IfStats[i].InRate;
@@ -232,6 +234,9 @@ std::string FormatStatusText(const TStatusReport& Report)
     Out += "    reçu " + std::to_string(Interface.RxBytesPerSecond) + " oct/s, envoyé " +
            std::to_string(Interface.TxBytesPerSecond) + " oct/s\n";
   }
+  for (const TBearerFigures& Bearer : Report.Bearers)
+    Out += "Porteuse " + (Bearer.Interface.empty() ? std::string("sans interface") : Bearer.Interface) + " : " +
+           BearerText(Bearer) + "\n";
   return Out;
 }
 
@@ -268,6 +273,16 @@ nlohmann::ordered_json StatusJson(const TStatusReport& Report)
   }
   if (!Report.JournalError.empty())
     Out["journal_error"] = Report.JournalError;
+  // ModemManager's bearers, only where it runs.
+  if (!Report.Bearers.empty()) {
+    Out["bearers"] = TJson::array();
+    for (const TBearerFigures& Bearer : Report.Bearers)
+      Out["bearers"].push_back({{"interface", Bearer.Interface},
+                                {"connected", Bearer.Connected},
+                                {"duration_seconds", Bearer.DurationSeconds},
+                                {"rx_bytes", Bearer.RxBytes},
+                                {"tx_bytes", Bearer.TxBytes}});
+  }
   return Out;
 }
 
@@ -367,19 +382,25 @@ std::string VersionText(const std::function<bool(TInfo, std::string&)>& LookupVe
     LookupVersion(FileVersion, Version);
     LookupVersion(LegalCopyright, Copyright);
   }
-  return Product + "\nVersion " + Version + "\nCopyright " + Copyright + "\n";
+  return Product + "\nVersion " + Version + "\nCopyright " + Copyright + "\n" + LicenceLine +
+         "\nCe programme est un logiciel libre : vous pouvez le redistribuer et le modifier\n"
+         "selon les termes de la licence publique générale GNU, version 3 ou (à votre choix)\n"
+         "toute version ultérieure. Il est fourni SANS AUCUNE GARANTIE ;\n"
+         "voir <https://www.gnu.org/licenses/>.\n";
 }
 
 void EnterDataDirectory(const std::string& Directory)
 {
   namespace fs = std::filesystem;
   std::error_code Error;
-  const fs::file_status Status = fs::status(Directory, Error);
+  // The text is UTF-8: read as such on every system (a narrow path is the ANSI code page on Windows).
+  const fs::path Path(std::u8string(Directory.begin(), Directory.end()));
+  const fs::file_status Status = fs::status(Path, Error);
   if (!fs::exists(Status))
     throw TError("Le dossier « " + Directory + " » n'existe pas");
   if (!fs::is_directory(Status))
     throw TError("« " + Directory + " » n'est pas un dossier");
-  fs::current_path(Directory, Error);
+  fs::current_path(Path, Error);
   if (Error)
     throw TError("Impossible d'entrer dans le dossier « " + Directory + " » : " + TInOutError::TextOf(Error.default_error_condition().value()));
 }

@@ -12,6 +12,7 @@
 #include "netmon/IPHLPAPI.h"
 #include "netmon/IPHelper.h"
 #include "accounting/TJson.h"
+#include "netmon/TNetworkManagerQuery.h"
 #include "platform/TVersionInfo.h"
 
 class TNetMonitor;
@@ -37,6 +38,8 @@ struct TStatusReport {
   std::optional<int32_t> SessionSeconds; // the open session's seconds so far, from the journal; none when none is open
   std::optional<TPace> Pace;     // the term's pace; none for an unlimited plan
   std::string JournalError;      // why the journal could not be read, or empty
+  // ModemManager's bearers, when it runs: their duration and byte counters.
+  std::vector<TBearerFigures> Bearers;
 };
 
 // The services the console commands run over; each system passes its own.
@@ -51,6 +54,8 @@ struct TStatusServices {
   std::function<std::string()> UserDataDirectory;
   // Answer the local date and time of now; the system's clock when empty.
   std::function<TDateTime()> Now = {};
+  // ModemManager, whose bearers the report shows; none when nullptr.
+  TModemManagerQuery* Modems = nullptr;
 };
 
 // Time between the two interface samples of a report.

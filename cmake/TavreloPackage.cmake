@@ -29,8 +29,9 @@ add_custom_target(tavrelo_package_files ALL DEPENDS ${TAVRELO_GZIPPED_FILES})
 install(FILES ${CMAKE_BINARY_DIR}/packaging/tavrelo.1.gz DESTINATION share/man/man1)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz ${TAVRELO_PACKAGING_DIR}/copyright
         DESTINATION ${TAVRELO_DOC_DIR})
-install(FILES ${TAVRELO_PACKAGING_DIR}/tavrelo.metainfo.xml DESTINATION share/metainfo
-        RENAME org.example.tavrelo.metainfo.xml)
+# The AppStream and desktop identity; the icons and the desktop entry bear it too.
+set(TAVRELO_APP_ID io.github.tavrelo.Tavrelo)
+install(FILES ${TAVRELO_PACKAGING_DIR}/${TAVRELO_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tavrelo)

@@ -1,6 +1,7 @@
 #include "desktop/StartOptions.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QString>
 
 #include "desktop/qt/TQtErrorBox.h"
@@ -16,6 +17,7 @@
 #include <X11/Xlib.h>
 
 #include "accounting/TStatusReport.h"
+#include "desktop/dbus/TQtNetworkServices.h"
 #include "netmon/linux/TLinuxConnectedState.h"
 #include "netmon/linux/TLinuxIpHelper.h"
 #include "platform/TError.h"
@@ -123,12 +125,24 @@ std::optional<int> HandleStartOptions(int argc, char** argv, TCommandLine& Line)
     std::signal(SIGPIPE, SIG_IGN);
     TLinuxIpHelper IpHelper("/sys/class/net", Line.LinkNames);
     TLinuxConnectedState ConnectedState("/proc/net/route", "/proc/net/ipv6_route", "/sys/class/net", Line.LinkNames);
+    // QtDBus wants an application object; the console commands need no display for it.
+    int AppArgc = 1;
+    char* AppArgv[] = {argv[0], nullptr};
+    std::optional<QCoreApplication> App;
+    std::optional<TQtNetworkServices> NetworkServices;
+    if (Line.Action != TConsoleAction::Help && Line.Action != TConsoleAction::Version) {
+      App.emplace(AppArgc, AppArgv);
+      NetworkServices.emplace();
+      IpHelper.SetNetworkManager(&*NetworkServices);
+      ConnectedState.SetNetworkManager(&*NetworkServices);
+    }
     TStatusServices Services{
         IpHelper,
         ConnectedState,
         [](TInfo Key, std::string& Value) { return QueryVersionValue("/proc/self/exe", Key, Value); },
         [](std::chrono::milliseconds Time) { std::this_thread::sleep_for(Time); },
         [GetEnv] { return XdgDataDirectory(GetEnv); },
+        NetworkServices ? &*NetworkServices : nullptr,
     };
     return RunConsoleCommand(Line, Services, std::cout, std::cerr);
   }

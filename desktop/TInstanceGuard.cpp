@@ -35,12 +35,6 @@ void Refuse(const std::string& Text)
 
 } // namespace
 
-std::string AlreadyRunningText(const std::string& Directory)
-{
-  return "Tavrelo est déjà lancé pour le répertoire " + Directory +
-         " : un seul programme à la fois peut y compter le temps de connexion.";
-}
-
 bool GuardInstance(TDirectoryLock& Lock)
 {
   std::error_code Ignored;

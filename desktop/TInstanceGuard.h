@@ -1,10 +1,8 @@
 #pragma once
 #include <string>
 
+#include "desktop/presenter/TTexts.h"
 #include "platform/TDirectoryLock.h"
-
-// Answer the text that tells the user another instance counts for Directory.
-std::string AlreadyRunningText(const std::string& Directory);
 
 // Take Lock on the current directory before any counter file is read.  When
 // another instance holds it, or it cannot be taken, say so on stderr and, when

@@ -23,6 +23,7 @@
 #include "desktop/qt/TTerminationWatcher.h"
 #include "desktop/x11/TX11Desktop.h"
 #include "desktop/qt/TWindowSet.h"
+#include "desktop/dbus/TQtNetworkServices.h"
 
 int main(int argc, char** argv)
 {
@@ -35,6 +36,8 @@ int main(int argc, char** argv)
   TX11Desktop::ChooseQtPlatform();
   QApplication App(argc, argv);
   App.setQuitOnLastWindowClosed(false);
+  // The desktop entry's name: Wayland's app id, and what the desktop shell matches the windows with.
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tavrelo.Tavrelo"));
   TFlockDirectoryLock DirectoryLock;
   if (!GuardInstance(DirectoryLock))
     return 1;
@@ -44,7 +47,12 @@ int main(int argc, char** argv)
   // The links the user names with --link are the plan's; none named means every WAN link.
   IpHelper.SetLinks(Line.LinkNames);
   ConnectedState.SetLinks(Line.LinkNames);
+  // NetworkManager and ModemManager, when they run on the system bus, tell the plan's link and its bearer.
+  TQtNetworkServices NetworkServices;
+  IpHelper.SetNetworkManager(&NetworkServices);
+  ConnectedState.SetNetworkManager(&NetworkServices);
   TNetMonitor Monitor(IpHelper, ConnectedState);
+  Monitor.SetModemManager(&NetworkServices);
   TDisplay Display;
   TSystemClock Clock;
   TQtErrorBox ErrorBox;

@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "netmon/TLinkKind.h"
+
 // Results of the table calls.
 inline constexpr uint32_t NO_ERROR = 0;
 inline constexpr uint32_t ERROR_INSUFFICIENT_BUFFER = 122;
@@ -111,6 +113,14 @@ public:
   virtual uint32_t GetIfTable(MIB_IFTABLE* pIfTable, uint32_t* pdwSize, bool bOrder) = 0;
   // Copy the IPv4 address table into pIpAddrTable, sorted by address when bOrder.
   virtual uint32_t GetIpAddrTable(MIB_IPADDRTABLE* pIpAddrTable, uint32_t* pdwSize, bool bOrder) = 0;
+  // Set Kind to the kind the service computed for Row in its last interface
+  // table and answer true; false leaves the kind to the row's type and description.
+  virtual bool LinkKindOf(const MIB_IFROW& Row, TLinkKind& Kind)
+  {
+    (void)Row;
+    (void)Kind;
+    return false;
+  }
 };
 
 // Port to the question whether the machine considers itself connected.

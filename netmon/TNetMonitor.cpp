@@ -74,6 +74,9 @@ void TNetMonitor::InitGrid(const TMIBIfArray& Rows)
   for (int Col = 0; Col < GridColumns; ++Col)
     sgmib.SetCell(Col, N + 1, "");
   IfStats.assign(Rows.size(), TStatRec{});
+  Kinds.assign(Rows.size(), TLinkKind{});
+  FNames.assign(Rows.size(), std::string());
+  FTexts.assign(Rows.size(), std::string());
   FEntryOfIndex.clear();
   // One address-table read serves every row.
   const std::unordered_map<uint32_t, std::string> Addresses = MapIPsByIFIndex();
@@ -83,7 +86,14 @@ void TNetMonitor::InitGrid(const TMIBIfArray& Rows)
     Stat.LastInOctets = Row.dwInOctets;
     Stat.LastOutOctets = Row.dwOutOctets;
     const int r = i + 1;
-    sgmib.SetCell(0, r, DescriptionText(Row));
+    const std::string Description = DescriptionText(Row);
+    TLinkKind& Kind = Kinds[size_t(i)];
+    if (!FIpHelper.LinkKindOf(Row, Kind))
+      Kind = KindOfAdapterRow(Row.dwType, Description);
+    sgmib.SetCell(0, r, Description);
+    FTexts[size_t(i)] = Description;
+    for (size_t c = 0; c < std::size(Row.wszName) && Row.wszName[c] != 0; ++c)
+      FNames[size_t(i)] += Row.wszName[c] < 0x80 ? char(Row.wszName[c]) : '?';
     sgmib.SetCell(1, r, MacAddrToText(Row.bPhysAddr, static_cast<int32_t>(std::min<uint32_t>(Row.dwPhysAddrLen, 8))));
     const auto Address = Addresses.find(Row.dwIndex);
     sgmib.SetCell(2, r, Address != Addresses.end() ? Address->second : NoAddress);
@@ -122,6 +132,19 @@ void TNetMonitor::Data2Grid(const TMIBIfArray& Rows)
     sgmib.SetCell(7, r, std::to_string(Stat.MaxOut));
     sgmib.SetCell(8, r, FormatAverage(Stat.TotalOut, Stat.OutSamples));
   }
+  if (FModems)
+    ShowBearers();
+}
+
+void TNetMonitor::ShowBearers()
+{
+  Bearers.clear();
+  if (!FModems->Bearers(Bearers))
+    Bearers.clear();
+  for (size_t i = 0; i < FNames.size() && i < FTexts.size(); ++i) {
+    const TBearerFigures* Bearer = FNames[i].empty() ? nullptr : FindBearer(Bearers, FNames[i]);
+    sgmib.SetCell(0, static_cast<int>(i) + 1, Bearer ? FTexts[i] + " — porteuse " + BearerText(*Bearer) : FTexts[i]);
+  }
 }
 
 std::string TNetMonitor::GetIPFromIFIndex(uint32_t IfIndex)
@@ -150,8 +173,8 @@ TLinkTest TNetMonitor::TestInternetLink()
 {
   TLinkTest Found;
   Found.Connected = FConnectedState.InternetGetConnectedState();
-  for (int Row = 1; Row < sgmib.RowCount(); ++Row)
-    if (NamesWanAdapter(sgmib.Cell(0, Row)))
+  for (const TLinkKind& Kind : Kinds)
+    if (Kind.IsWan())
       Found.WanPresent = true;
   WanPresent = Found.WanPresent;
   return Found;

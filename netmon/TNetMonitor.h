@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "netmon/IPHelper.h"
+#include "netmon/TNetworkManagerQuery.h"
 #include "netmon/TStringGrid.h"
 
 // Statistics of one interface since the last rebuild.
@@ -41,7 +42,7 @@ uint32_t ComputeRate(uint32_t Last, uint32_t Now);
 struct TLinkTest {
   // The connected-state query's answer.
   bool Connected = false;
-  // Whether some adapter text of the grid names a WAN adapter.
+  // Whether the kind of some row of the grid is WAN.
   bool WanPresent = false;
   // Answer whether the link counts as up: connected over a WAN adapter.
   bool LinkUp() const { return Connected && WanPresent; }
@@ -58,6 +59,10 @@ public:
   // Build over the table and connected-state services; the grid starts with 5 rows.
   TNetMonitor(TIpHelperService& IpHelper, TConnectedStateQuery& ConnectedState);
 
+  // Ask Modems (none when nullptr) for ModemManager's bearers at each update:
+  // the row of a bearer's interface shows its duration and byte counters.
+  void SetModemManager(TModemManagerQuery* Modems) { FModems = Modems; }
+
   // Take an interface snapshot and rebuild the grid from it, or update the statistics.
   void CaptureMIBData(bool Rebuild);
   // Rebuild the grid's rows and the statistics from Rows; an empty snapshot changes nothing.
@@ -72,16 +77,31 @@ public:
   // Answer the address texts of every interface index of one address-table
   // read: the first row of the sorted table for each index, as GetIPFromIFIndex.
   std::unordered_map<uint32_t, std::string> MapIPsByIFIndex();
-  // Ask the connected-state query and look for a WAN adapter in the grid; set WanPresent from it.
+  // Answer the adapter text of entry Entry of the last rebuild, without the
+  // bearer's figures; empty past the last entry.
+  std::string AdapterText(size_t Entry) const { return Entry < FTexts.size() ? FTexts[Entry] : std::string(); }
+  // Ask the connected-state query and look for a row of WAN kind; set WanPresent from it.
   TLinkTest TestInternetLink();
 
   TStringGrid sgmib{GridColumns, 5};
   TStatArr IfStats;
+  // The kind of every interface of the last rebuild, entry i for grid row i + 1:
+  // the service's own (LinkKindOf), else read from the row's type and description.
+  std::vector<TLinkKind> Kinds;
+  // The figures of ModemManager's bearers at the last update; empty when it does not run.
+  std::vector<TBearerFigures> Bearers;
   bool WanPresent = false;
 
 private:
+  // Read the bearers and write their figures beside the adapter texts of their rows.
+  void ShowBearers();
+
   // Position in IfStats of each interface index of the last rebuild.
   std::unordered_map<uint32_t, size_t> FEntryOfIndex;
   TIpHelperService& FIpHelper;
   TConnectedStateQuery& FConnectedState;
+  TModemManagerQuery* FModems = nullptr;
+  // The interface name and adapter text of each entry of the last rebuild.
+  std::vector<std::string> FNames;
+  std::vector<std::string> FTexts;
 };

@@ -10,6 +10,10 @@
 // The keys of the program's version information, looked up by their names.
 enum TInfo { CompanyName, FileDescription, FileVersion, InternalName, LegalCopyright, OriginalFilename, ProductName, ProductVersion };
 
+// The program's licence as SPDX names it, and the line that says it in French.
+inline constexpr char ProgramLicence[] = "GPL-3.0-or-later";
+inline constexpr char LicenceLine[] = "Licence : GPL-3.0-or-later";
+
 // Name of the ELF section that carries the version information.
 inline constexpr char VersionSectionName[] = ".tavrelo.version";
 

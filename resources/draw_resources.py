@@ -233,7 +233,24 @@ def write_icons():
         write_png("frame%d.png" % frame, img)
 
 
+def write_ico():
+    """The Windows program's icon: the three sizes of tavrelo-N.png as PNG entries of one .ico."""
+    sizes = (16, 32, 48)
+    images = []
+    for size in sizes:
+        with open(os.path.join(HERE, "tavrelo-%d.png" % size), "rb") as f:
+            images.append(f.read())
+    out = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for size, data in zip(sizes, images):
+        out += struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    with open(os.path.join(HERE, "tavrelo.ico"), "wb") as f:
+        f.write(out + b"".join(images))
+
+
 if __name__ == "__main__":
     write_region()
     write_skin()
     write_icons()
+    write_ico()

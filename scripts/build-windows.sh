@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-build the Windows core, its Win32 ports, its tests and the console
-# program tavrelo.exe into build-windows/, with mingw-w64 (posix threads).
+# Cross-build the Windows core, its Win32 ports, its tests, the console program
+# tavrelo-cli.exe, the desktop program tavrelo.exe and the installer
+# tavrelo-<version>-win64-setup.exe into build-windows/, with mingw-w64 (posix threads).
 # The tests run under wine: ctest --test-dir build-windows
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,6 +12,8 @@ PACKAGES=(
   googletest nlohmann-json3-dev
   wine wine64
   util-linux
+  nsis
+  xvfb openbox trayer xdotool imagemagick x11-apps x11-utils x11-xserver-utils iproute2 fonts-liberation2 python3
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

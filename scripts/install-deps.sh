@@ -4,11 +4,12 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config
-  qt6-base-dev libgl-dev libx11-dev libxext-dev
+  qt6-base-dev libgl-dev libx11-dev libxext-dev libxfixes-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   xvfb xauth x11-utils xdotool iproute2 util-linux procps
   fonts-liberation2 fonts-dejavu-core
   openbox mutter xfwm4 xfconf xwayland qt6-wayland dbus-daemon trayer
+  python3-dbusmock python3-dbus python3-gi dunst
   clang libclang-rt-14-dev
   python3 lintian desktop-file-utils appstream dpkg-dev file gzip
 )

@@ -41,3 +41,9 @@ TAboutBoxTexts AboutBoxTexts(const std::string& ExePath)
   QueryVersionValue(ExePath, LegalCopyright, Copyright);
   return {Product, "Version " + Version, "Copyright " + Copyright};
 }
+
+std::string AlreadyRunningText(const std::string& Directory)
+{
+  return "Tavrelo est déjà lancé pour le répertoire " + Directory +
+         " : un seul programme à la fois peut y compter le temps de connexion.";
+}

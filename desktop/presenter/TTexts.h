@@ -25,6 +25,8 @@ inline constexpr const char* Form5Caption = "Historique";
 inline constexpr const char* Label3Caption = "Débit E/S:";
 inline constexpr const char* Label7Caption = "o/s ";
 
+// Answer the refusal of a second program counting in Directory.
+std::string AlreadyRunningText(const std::string& Directory);
 // Answer the text of an embedded resource, or an empty text when there is none.
 std::string ResourceText(std::string_view Name);
 // Answer the about message (Part 3.4): its lines joined by CR LF, no break at the end.

@@ -1,12 +1,14 @@
 #include "desktop/qt/TQtTrayShell.h"
 
 #include <QCursor>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QTextDocument>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "desktop/qt/tray/TQtPopupMenu.h"
 #include "platform/Cp1252.h"
 
 // Xlib last: its macros clash with Qt's names.
@@ -135,6 +137,12 @@ TPoint TQtTrayShell::GetCursorPos()
   return TPoint{P.x(), P.y()};
 }
 
+void TQtTrayShell::PublishMenu(TTrayMenu* Menu)
+{
+  const auto* Popup = dynamic_cast<const TQtPopupMenu*>(Menu);
+  FTray.setContextMenu(Popup != nullptr ? Popup->Menu() : nullptr);
+}
+
 void TQtTrayShell::Notify(QSystemTrayIcon::ActivationReason Reason)
 {
   constexpr int32_t WM_LBUTTONDBLCLK = 515;
@@ -144,6 +152,9 @@ void TQtTrayShell::Notify(QSystemTrayIcon::ActivationReason Reason)
   Message.WParam = FID;
   switch (Reason) {
   case QSystemTrayIcon::Context:
+    // An XEmbed tray's right press pops the published menu up before it comes here.
+    if (FTray.contextMenu() != nullptr && FTray.contextMenu()->isVisible())
+      return;
     Message.LParam = WM_RBUTTONDOWN;
     break;
   case QSystemTrayIcon::Trigger:

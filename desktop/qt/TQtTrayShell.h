@@ -7,13 +7,14 @@
 
 // The shell hands the icon's presses back down to the component's message
 // window (TPourHandle::Dispatch), as the system's shell posts them to it.
+#include "desktop/dbus/TQtTrayHostWatch.h"
 #include "desktop/qt/tray/TrayIcon.h"
 #include "desktop/qt/tray/TTrayShell.h"
 
 // The tray shell over QSystemTrayIcon: NIM_ADD shows the icon, NIM_MODIFY
 // sets its image and tooltip, NIM_DELETE hides it; a right press and a left
 // press (trigger) reach the component's message window as WM_RBUTTONDOWN and
-// WM_LBUTTONDOWN.  The taskbar entry is the skip-taskbar state of one window
+// WM_LBUTTONDOWN, unless Qt has already popped the published menu up.  The taskbar entry is the skip-taskbar state of one window
 // on X11; on other platforms showing or hiding it does nothing.
 class TQtTrayShell : public QObject, public TTrayShell {
   Q_OBJECT
@@ -30,8 +31,14 @@ public:
   bool ShowWindow(uint32_t Handle, int32_t Command) override;
   // Return the cursor position in screen coordinates.
   TPoint GetCursorPos() override;
+  // Set the Qt menu of Menu as the icon's context menu: published over
+  // com.canonical.dbusmenu when the tray is a StatusNotifierItem host, popped
+  // up by Qt itself on an XEmbed tray.
+  void PublishMenu(TTrayMenu* Menu) override;
   // Return the tray icon object.
   QSystemTrayIcon& TrayIcon() { return FTray; }
+  // Answer whether a StatusNotifierItem host shows the icon, and follow it.
+  TQtTrayHostWatch& HostWatch() { return FHostWatch; }
   // Send the press Reason to the window named in the last record added.
   void Notify(QSystemTrayIcon::ActivationReason Reason);
 
@@ -39,6 +46,8 @@ public:
   static bool SetSkipTaskbar(QWidget* Window, bool Skip);
 
 private:
+  // Read before the tray icon is made, as Qt reads it then.
+  TQtTrayHostWatch FHostWatch;
   QSystemTrayIcon FTray;
   QPointer<QWidget> FTaskbarWindow;
   uint32_t FWnd = 0;

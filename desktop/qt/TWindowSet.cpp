@@ -1,5 +1,8 @@
 #include "desktop/qt/TWindowSet.h"
 
+#include "desktop/dbus/TQtTrayHostWatch.h"
+#include "desktop/qt/TQtTrayShell.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
@@ -45,10 +48,13 @@ TWindowSet::TWindowSet(TDesktopServices& Services) : FServices(Services)
   });
   Services.Boundary.SetRender([this] { RenderAll(); });
   FDesktop = std::make_unique<TX11Desktop>();
+  // A panel that hosts tray icons over D-Bus only (StatusNotifierItem) is a tray host too.
+  auto* QtShell = dynamic_cast<TQtTrayShell*>(&Services.Shell);
+  FHostWatch = QtShell != nullptr ? &QtShell->HostWatch() : nullptr;
   // Off X11 the banner is not shown, and the tray goes through other channels than the X selection.
   if (!Services.TrayHostPresent && TX11Desktop::OnX11())
-    Services.TrayHostPresent = [Desktop = FDesktop.get()] { return Desktop->TrayHost(); };
-  if (TX11Desktop::OnX11() && !FDesktop->TrayHost())
+    Services.TrayHostPresent = [this] { return AnyTrayHost(); };
+  if (TX11Desktop::OnX11() && !AnyTrayHost())
     std::fprintf(stderr, "tavrelo: aucune zone de notification sur ce bureau : l'icône n'apparaîtra que lorsqu'il y "
                          "en aura une, et le bandeau ne peut pas être masqué.\n");
 
@@ -90,13 +96,22 @@ void TWindowSet::RunStartupStep(TStartupStep Step)
     if (QGuiApplication::platformName() != QLatin1String("wayland"))
       FForm1->show();
     FTrayApplication.MainForm = FForm1.get();
-    connect(FDesktop.get(), &TX11Desktop::TrayHostChanged, FForm1.get(), &TForm1::TrayHostChanged);
+    connect(FDesktop.get(), &TX11Desktop::TrayHostChanged, FForm1.get(),
+            [this] { FForm1->TrayHostChanged(AnyTrayHost()); });
+    if (FHostWatch != nullptr)
+      connect(FHostWatch, &TQtTrayHostWatch::PresentChanged, FForm1.get(),
+              [this] { FForm1->TrayHostChanged(AnyTrayHost()); });
     break;
   case TStartupStep::Form3:
     FForm3 = std::make_unique<TForm3>(FServices);
     TX11Desktop::SkipTaskbar(FForm3.get());
     break;
   }
+}
+
+bool TWindowSet::AnyTrayHost() const
+{
+  return FDesktop->TrayHost() || (FHostWatch != nullptr && FHostWatch->Present());
 }
 
 bool TWindowSet::eventFilter(QObject* Watched, QEvent* Event)

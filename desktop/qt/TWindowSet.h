@@ -9,6 +9,8 @@
 #include "desktop/qt/tray/TrayIcon.h"
 #include "desktop/TDesktopServices.h"
 
+class TQtTrayHostWatch;
+
 class TX11Desktop;
 class TForm1;
 class TForm2;
@@ -40,10 +42,13 @@ protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+  // Answer whether a tray host shows the icon: an XEmbed tray, or a StatusNotifierItem host.
+  bool AnyTrayHost() const;
   // Run one step of the presenter's start-up order.
   void RunStartupStep(TStartupStep Step);
 
   std::unique_ptr<TX11Desktop> FDesktop;
+  TQtTrayHostWatch* FHostWatch = nullptr;
   TDesktopServices& FServices;
   TTrayApplication FTrayApplication;
   std::vector<std::string> FSteps;

@@ -1,19 +1,15 @@
 // The Windows console program: the command line's console commands over the
-// Win32 services.  The desktop windows are not part of this program.
+// Win32 services (tavrelo-cli.exe).  The windows are tavrelo.exe's.
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "accounting/TCommandLine.h"
-#include "accounting/TStatusReport.h"
 #include "desktop/win32/Win32Console.h"
-#include "netmon/win32/TWin32ConnectedState.h"
-#include "netmon/win32/TWin32IpHelper.h"
-#include "platform/win32/TWin32VersionInfo.h"
 
 int main()
 {
-  UseUtf8Console();
+  const TUtf8Console Console;
   const std::vector<std::string> Arguments = ProgramArguments();
   std::vector<const char*> Argv;
   for (const std::string& Argument : Arguments)
@@ -25,15 +21,9 @@ int main()
     std::cerr << UsageErrorText(Error);
     return UsageExitStatus;
   }
-  // The links named with --link are the plan's; none named means every WAN link.
-  TWin32IpHelper IpHelper(Line.LinkNames);
-  TWin32ConnectedState ConnectedState(Line.LinkNames);
-  TStatusServices Services{
-      IpHelper,
-      ConnectedState,
-      [](TInfo Key, std::string& Value) { return QueryOwnVersionValue(Key, Value); },
-      [](std::chrono::milliseconds Time) { SleepFor(Time); },
-      [] { return AppDataDirectory(); },
-  };
-  return RunConsoleCommand(Line, Services, std::cout, std::cerr);
+  const int Status = RunWin32ConsoleCommand(Line, std::cout, std::cerr);
+  // Written while the console still reads UTF-8.
+  std::cout.flush();
+  std::cerr.flush();
+  return Status;
 }

@@ -1,11 +1,15 @@
 #include "desktop/x11/TX11Desktop.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QSystemTrayIcon>
 #include <QWidget>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+#include <xcb/xcb.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -90,6 +94,35 @@ private:
   }
 };
 
+// Reads the desktop again when the X server says that the owner of a watched selection changed.
+class TSelectionFilter : public QAbstractNativeEventFilter {
+public:
+  TSelectionFilter(int EventBase, TX11Desktop& Desktop) : FEventBase(EventBase), FDesktop(Desktop) {}
+  bool nativeEventFilter(const QByteArray& EventType, void* Message, qintptr*) override
+  {
+    if (EventType == "xcb_generic_event_t" &&
+        (static_cast<const xcb_generic_event_t*>(Message)->response_type & 0x7f) == FEventBase + XFixesSelectionNotify)
+      // Qt's own view of the tray follows the same change through events of its own: read
+      // again once they are handled, and a little later in case they come after.
+      for (const int Delay : {0, 250, 1000})
+        QTimer::singleShot(Delay, &FDesktop, &TX11Desktop::Poll);
+    return false;
+  }
+
+private:
+  int FEventBase;
+  TX11Desktop& FDesktop;
+};
+
+// Ask the X server to tell of each change of owner of the selection Name (with the screen number appended).
+void WatchSelection(Display* D, const char* Name)
+{
+  const std::string Selection = std::string(Name) + std::to_string(DefaultScreen(D));
+  XFixesSelectSelectionInput(D, DefaultRootWindow(D), XInternAtom(D, Selection.c_str(), False),
+                             XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+                                 XFixesSelectionClientCloseNotifyMask);
+}
+
 } // namespace
 
 TX11Desktop::TX11Desktop(QObject* Parent) : QObject(Parent)
@@ -97,9 +130,29 @@ TX11Desktop::TX11Desktop(QObject* Parent) : QObject(Parent)
   X11Desktop = this;
   FCompositor = SelectionOwned("_NET_WM_CM_S");
   FTrayHost = QSystemTrayIcon::isSystemTrayAvailable();
-  FTimer.setInterval(500);
   connect(&FTimer, &QTimer::timeout, this, &TX11Desktop::Poll);
+  // The X server tells of each change of the two selections' owners (XFixes): nothing is read in between.
+  Display* D = XDisplay();
+  int EventBase = 0, ErrorBase = 0;
+  if (D != nullptr && XFixesQueryExtension(D, &EventBase, &ErrorBase)) {
+    WatchSelection(D, "_NET_WM_CM_S");
+    WatchSelection(D, "_NET_SYSTEM_TRAY_S");
+    XFlush(D);
+    FFilter = std::make_unique<TSelectionFilter>(EventBase, *this);
+    QCoreApplication::instance()->installNativeEventFilter(FFilter.get());
+    return;
+  }
+  // Without XFixes, or off X11, look twice a second.
+  FTimer.setInterval(500);
   FTimer.start();
+}
+
+TX11Desktop::~TX11Desktop()
+{
+  if (FFilter && QCoreApplication::instance() != nullptr)
+    QCoreApplication::instance()->removeNativeEventFilter(FFilter.get());
+  if (X11Desktop == this)
+    X11Desktop = nullptr;
 }
 
 void TX11Desktop::Poll()

@@ -2,19 +2,24 @@
 #pragma once
 #include <QObject>
 #include <QTimer>
+#include <memory>
+
+class QAbstractNativeEventFilter;
 
 class QWidget;
 
 // What the desktop around the program offers, read from the X server: a
 // compositing manager (the owner of _NET_WM_CM_S<screen>) and a tray host
 // (the owner of _NET_SYSTEM_TRAY_S<screen>).  Both may come and go while the
-// program runs; the watcher looks twice a second and tells of each change.
+// program runs; the X server tells of each change of their owners (XFixes),
+// and without XFixes the watcher looks twice a second; it tells of each change.
 class TX11Desktop : public QObject {
   Q_OBJECT
 
 public:
   // Read the desktop's state now and start following it.
   explicit TX11Desktop(QObject* Parent = nullptr);
+  ~TX11Desktop() override;
   // Answer whether a compositing manager runs, as last read.
   bool Compositor() const { return FCompositor; }
   // Answer whether a tray host runs, as last read.
@@ -40,6 +45,7 @@ signals:
 
 private:
   QTimer FTimer;
+  std::unique_ptr<QAbstractNativeEventFilter> FFilter;
   bool FCompositor = false;
   bool FTrayHost = false;
 };

@@ -175,7 +175,7 @@ bool IsWanLinkUp(const std::string& SysfsRoot, const std::string& Name, const st
   Link.Index = static_cast<uint32_t>(Index);
   Link.ArpType = static_cast<uint16_t>(ArpType);
   Link.Flags = Flags;
-  return NamesWanAdapter(DescribeAdapter(Link, ReadSysfsFacts(SysfsRoot, Name, Link.Index), Links));
+  return LinkKindOf(Link, ReadSysfsFacts(SysfsRoot, Name, Link.Index), Links).IsWan();
 }
 
 TLinuxConnectedState::TLinuxConnectedState(std::string RoutePath, std::string Ipv6RoutePath, std::string SysfsRoot,
@@ -187,9 +187,15 @@ TLinuxConnectedState::TLinuxConnectedState(std::string RoutePath, std::string Ip
 
 bool TLinuxConnectedState::InternetGetConnectedState()
 {
+  FDevices.clear();
+  if (FManager && !FManager->ManagedDevices(FDevices))
+    FDevices.clear();
+  for (const TManagedDevice& Device : FDevices)
+    if (Device.Managed() && Device.Active && ManagedDeviceIsWan(Device, FLinks))
+      return true;
   const auto AnyWan = [&](const std::vector<std::string>& Devices) {
     for (const std::string& Device : Devices)
-      if (IsWanLinkUp(FSysfsRoot, Device, FLinks))
+      if (!FindManagedDevice(FDevices, Device) && IsWanLinkUp(FSysfsRoot, Device, FLinks))
         return true;
     return false;
   };

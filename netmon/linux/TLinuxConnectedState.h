@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "netmon/IPHLPAPI.h"
+#include "netmon/TNetworkManagerQuery.h"
 
 // Answer the interfaces of the default routes of a /proc/net/route text that
 // are up and not reject routes, in the order of the text.
@@ -25,8 +26,11 @@ bool IsWanLinkUp(const std::string& SysfsRoot, const std::string& Name, const st
 
 // The connected state read from the kernel's routing tables: connected while
 // an IPv4 or an IPv6 default route leaves through an interface that is up and
-// whose adapter text reads as WAN.  A default route through any other link
-// (Ethernet, Wi-Fi, a modem that is down) does not make the plan's link count.
+// whose kind is WAN.  A default route through any other link (Ethernet,
+// Wi-Fi, a modem that is down) does not make the plan's link count.  When
+// NetworkManager runs, it decides for the devices it manages: connected while
+// a connection is active on one of the plan's (ManagedDeviceIsWan); the
+// routes through the other interfaces follow the kernel's rules.
 class TLinuxConnectedState : public TConnectedStateQuery {
 public:
   // Build the query over the two route files and the sysfs interface
@@ -36,6 +40,8 @@ public:
                                 std::string SysfsRoot = "/sys/class/net", std::vector<std::string> Links = {});
   // Count only routes through the interfaces named in Links from the next query on (any WAN link when empty).
   void SetLinks(std::vector<std::string> Links) { FLinks = std::move(Links); }
+  // Ask Manager (none when nullptr) at each query whether NetworkManager runs and what it manages.
+  void SetNetworkManager(TNetworkManagerQuery* Manager) { FManager = Manager; }
   // Answer true when a default route of either file leaves through a WAN link
   // that is up; a missing file holds none.
   bool InternetGetConnectedState() override;
@@ -45,5 +51,7 @@ private:
   std::string FIpv6RoutePath;
   std::string FSysfsRoot;
   std::vector<std::string> FLinks;
+  TNetworkManagerQuery* FManager = nullptr;
+  std::vector<TManagedDevice> FDevices;
   std::string FText;
 };

@@ -191,24 +191,47 @@ bool IsUsbModemDriver(const std::string& Driver)
          Driver == "ipheth";
 }
 
+TLinkMedium KernelMedium(const TLinkRecord& Link, const TSysfsFacts& Facts)
+{
+  switch (ClassifyLink(Link, Facts)) {
+  case IF_TYPE_PPP:
+    return TLinkMedium::Ppp;
+  case IF_TYPE_WWANPP:
+    return TLinkMedium::Mobile;
+  case IF_TYPE_ETHERNET_CSMACD:
+    return IsUsbModemDriver(Facts.Driver) ? TLinkMedium::Usb : TLinkMedium::Ethernet;
+  case IF_TYPE_IEEE80211:
+    return TLinkMedium::WiFi;
+  case IF_TYPE_SOFTWARE_LOOPBACK:
+    return TLinkMedium::Loopback;
+  case IF_TYPE_TUNNEL:
+    return TLinkMedium::Tunnel;
+  default:
+    return TLinkMedium::Other;
+  }
+}
+
+TLinkKind LinkKindOf(const TLinkRecord& Link, const TSysfsFacts& Facts, const std::vector<std::string>& Links,
+                     const TManagedDevice* Managed)
+{
+  const TLinkMedium Kernel = KernelMedium(Link, Facts);
+  if (!Managed)
+    return KindOfLink(Kernel, Link.Name, Links);
+  const TLinkMedium Medium = ManagedMedium(Kernel, *Managed);
+  return KindOfLink(Medium, Link.Name, Links, IsWanMedium(MediumOfDeviceType(Managed->DeviceType)));
+}
+
 std::string DescribeAdapter(const TLinkRecord& Link, const TSysfsFacts& Facts, const std::vector<std::string>& Links)
 {
-  const uint32_t Type = ClassifyLink(Link, Facts);
-  const bool UsbModem = Type == IF_TYPE_ETHERNET_CSMACD && IsUsbModemDriver(Facts.Driver);
-  if (Links.empty())
-    return UsbModem ? "WAN (USB) " + Link.Name : DescribeLink(Type, Link.Name);
-  const bool Named = std::find(Links.begin(), Links.end(), Link.Name) != Links.end();
-  if (Type == IF_TYPE_PPP)
-    return (Named ? "WAN (PPP) " : "PPP ") + Link.Name;
-  if (Type == IF_TYPE_WWANPP)
-    return (Named ? "WAN (mobile) " : "Mobile ") + Link.Name;
-  if (UsbModem)
-    return (Named ? "WAN (USB) " : "USB ") + Link.Name;
-  const std::string Text = DescribeLink(Type, Link.Name);
-  return Named && !NamesWanAdapter(Text) ? "WAN (" + Text + ")" : Text;
+  return AdapterText(LinkKindOf(Link, Facts, Links), Link.Name);
 }
 
 MIB_IFROW BuildIfRow(const TLinkRecord& Link, const TSysfsFacts& Facts, const std::vector<std::string>& Links)
+{
+  return BuildIfRow(Link, Facts, LinkKindOf(Link, Facts, Links));
+}
+
+MIB_IFROW BuildIfRow(const TLinkRecord& Link, const TSysfsFacts& Facts, const TLinkKind& Kind)
 {
   MIB_IFROW Row{};
   for (size_t i = 0; i < Link.Name.size() && i + 1 < std::size(Row.wszName); ++i)
@@ -241,7 +264,7 @@ MIB_IFROW BuildIfRow(const TLinkRecord& Link, const TSysfsFacts& Facts, const st
   Row.dwOutUcastPkts = Low32(Link.TxPackets);
   Row.dwOutDiscards = Low32(Link.TxDropped);
   Row.dwOutErrors = Low32(Link.TxErrors);
-  const std::string Descr = Utf8ToCp1252(DescribeAdapter(Link, Facts, Links));
+  const std::string Descr = Utf8ToCp1252(AdapterText(Kind, Link.Name));
   const size_t Length = std::min(Descr.size(), sizeof Row.bDescr - 1);
   std::memcpy(Row.bDescr, Descr.data(), Length);
   Row.dwDescrLen = static_cast<uint32_t>(Length + 1);
@@ -307,14 +330,32 @@ uint32_t TLinuxIpHelper::GetIfTable(MIB_IFTABLE* pIfTable, uint32_t* pdwSize, bo
   }
   FIfRows.clear();
   FSeenFacts.clear();
-  for (const TLinkRecord& Link : FLinks)
-    FIfRows.push_back(BuildIfRow(Link, FactsOf(Link), FLinkNames));
+  FKinds.clear();
+  // One question to NetworkManager serves every link of the table.
+  FDevices.clear();
+  if (FManager && !FManager->ManagedDevices(FDevices))
+    FDevices.clear();
+  for (const TLinkRecord& Link : FLinks) {
+    const TSysfsFacts& Facts = FactsOf(Link);
+    const TLinkKind Kind = ::LinkKindOf(Link, Facts, FLinkNames, FindManagedDevice(FDevices, Link.Name));
+    FKinds.emplace(Link.Index, Kind);
+    FIfRows.push_back(BuildIfRow(Link, Facts, Kind));
+  }
   // Forget the links that went away or changed.
   FFacts.swap(FSeenFacts);
   if (bOrder)
     std::stable_sort(FIfRows.begin(), FIfRows.end(),
                      [](const MIB_IFROW& a, const MIB_IFROW& b) { return a.dwIndex < b.dwIndex; });
   return AnswerTable(FIfRows, pIfTable, pdwSize);
+}
+
+bool TLinuxIpHelper::LinkKindOf(const MIB_IFROW& Row, TLinkKind& Kind)
+{
+  const auto Found = FKinds.find(Row.dwIndex);
+  if (Found == FKinds.end())
+    return false;
+  Kind = Found->second;
+  return true;
 }
 
 uint32_t TLinuxIpHelper::GetIpAddrTable(MIB_IPADDRTABLE* pIpAddrTable, uint32_t* pdwSize, bool bOrder)

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "netmon/IPHLPAPI.h"
+#include "netmon/TLinkKind.h"
+#include "netmon/TNetworkManagerQuery.h"
 #include "netmon/linux/NetlinkMessages.h"
 #include "netmon/linux/TNetlinkSocket.h"
 
@@ -27,6 +29,12 @@ uint32_t ClassifyLink(const TLinkRecord& Link, const TSysfsFacts& Facts);
 std::string DescribeLink(uint32_t Type, const std::string& Name);
 // Answer whether Driver presents a USB modem or a tethered phone as Ethernet.
 bool IsUsbModemDriver(const std::string& Driver);
+// Answer the kernel's medium of a link: dial-up, mobile, USB modem, Ethernet, Wi-Fi, …
+TLinkMedium KernelMedium(const TLinkRecord& Link, const TSysfsFacts& Facts);
+// Answer the kind of a link (KindOfLink): by the kernel's medium, or, when
+// NetworkManager manages it as Managed, by the device type it gives.
+TLinkKind LinkKindOf(const TLinkRecord& Link, const TSysfsFacts& Facts, const std::vector<std::string>& Links,
+                     const TManagedDevice* Managed = nullptr);
 // Answer the adapter text of a link.  With no Links named, dial-up, mobile and
 // USB modem links read as WAN ("WAN (PPP) ppp0", "WAN (USB) usb0"); when Links
 // names interfaces, exactly those read as WAN, and the others by their kind
@@ -35,6 +43,8 @@ std::string DescribeAdapter(const TLinkRecord& Link, const TSysfsFacts& Facts,
                             const std::vector<std::string>& Links = {});
 // Build the interface row of a link, its description from DescribeAdapter.
 MIB_IFROW BuildIfRow(const TLinkRecord& Link, const TSysfsFacts& Facts, const std::vector<std::string>& Links = {});
+// Build the interface row of a link of kind Kind, its description rendered from it.
+MIB_IFROW BuildIfRow(const TLinkRecord& Link, const TSysfsFacts& Facts, const TLinkKind& Kind);
 // Build the address row of an IPv4 address.
 MIB_IPADDRROW BuildAddrRow(const TAddrRecord& Addr);
 // Sort address rows by address as the dotted form reads, keeping the kernel's
@@ -43,7 +53,8 @@ void SortAddrRows(std::vector<MIB_IPADDRROW>& Rows);
 
 // The interface and address tables read from the kernel through rtnetlink,
 // in the network namespace of the thread that first calls.  The sysfs facts
-// of a link are read again whenever its index, name or flags change.
+// of a link are read again whenever its index, name or flags change.  When
+// NetworkManager runs, the kinds of the links it manages come from it.
 class TLinuxIpHelper : public TIpHelperService {
 public:
   // Build the service over the sysfs interface directory SysfsRoot, marking
@@ -52,11 +63,15 @@ public:
 
   // Mark as WAN the interfaces named in Links from the next table on (all WAN kinds when empty).
   void SetLinks(std::vector<std::string> Links) { FLinkNames = std::move(Links); }
+  // Ask Manager (none when nullptr) which links NetworkManager manages, at each full table.
+  void SetNetworkManager(TNetworkManagerQuery* Manager) { FManager = Manager; }
 
   // Answer the kernel's links as an interface table, sorted by index when bOrder.
   uint32_t GetIfTable(MIB_IFTABLE* pIfTable, uint32_t* pdwSize, bool bOrder) override;
   // Answer the kernel's IPv4 addresses as an address table, sorted by address when bOrder.
   uint32_t GetIpAddrTable(MIB_IPADDRTABLE* pIpAddrTable, uint32_t* pdwSize, bool bOrder) override;
+  // Answer the kind computed for Row's interface index in the last full table.
+  bool LinkKindOf(const MIB_IFROW& Row, TLinkKind& Kind) override;
 
 private:
   // Answer the sysfs facts of Link, from the cache while the link is unchanged.
@@ -65,6 +80,9 @@ private:
   using TFactsKey = std::tuple<uint32_t, std::string, uint32_t>;
   std::string FSysfsRoot;
   std::vector<std::string> FLinkNames;
+  TNetworkManagerQuery* FManager = nullptr;
+  std::vector<TManagedDevice> FDevices;
+  std::map<uint32_t, TLinkKind> FKinds;
   std::map<TFactsKey, TSysfsFacts> FFacts;
   std::map<TFactsKey, TSysfsFacts> FSeenFacts;
   TNetlinkSocket FSocket;

@@ -21,12 +21,12 @@ bool IsWan(const MIB_IFROW& Row)
 } // namespace
 
 bool WanCarriesDefaultRoute(const TMIBIfArray& Rows, const std::vector<uint32_t>& RouteIndexes,
-                            const std::vector<std::string>& Links)
+                            const std::vector<std::string>& Links, const std::vector<uint32_t>& LinkIndexes)
 {
   for (const MIB_IFROW& Row : Rows) {
     if (std::find(RouteIndexes.begin(), RouteIndexes.end(), Row.dwIndex) == RouteIndexes.end())
       continue;
-    if (Row.dwOperStatus >= ConnectedOperStatus && (Links.empty() ? IsWan(Row) : IsNamedLink(Row, Links)))
+    if (Row.dwOperStatus >= ConnectedOperStatus && (Links.empty() ? IsWan(Row) : IsNamedLink(Row, Links, LinkIndexes)))
       return true;
   }
   return false;
@@ -46,6 +46,8 @@ TWin32ConnectedState::TWin32ConnectedState(std::vector<std::string> Links, TSour
     FSources.DefaultRoutes = ReadDefaultRouteIndexes;
   if (FSources.IfTables == nullptr)
     FSources.IfTables = &FIpHelper;
+  if (!FSources.LinkIndexes)
+    FSources.LinkIndexes = [](const std::vector<std::string>& Named) { return NamedLinkIndexes(ReadAdapterNames(), Named); };
 }
 
 bool TWin32ConnectedState::InternetGetConnectedState()
@@ -55,5 +57,6 @@ bool TWin32ConnectedState::InternetGetConnectedState()
     return false;
   TMIBIfArray Rows;
   FetchIfTable(*FSources.IfTables, Rows);
-  return WanCarriesDefaultRoute(Rows, FSources.DefaultRoutes(), FLinks);
+  const std::vector<uint32_t> LinkIndexes = FLinks.empty() ? std::vector<uint32_t>{} : FSources.LinkIndexes(FLinks);
+  return WanCarriesDefaultRoute(Rows, FSources.DefaultRoutes(), FLinks, LinkIndexes);
 }

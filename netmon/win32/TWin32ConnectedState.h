@@ -10,9 +10,11 @@
 // Answer whether one of the interfaces RouteIndexes (those carrying a default
 // route) is up in Rows and is the plan's link: with no Links named, a WAN link
 // (a PPP or WWAN row, or one whose description holds "Wan", "WAN" or "wan");
-// with Links named, one of those, whatever its kind.
+// with Links named, one of those (by description, or by index in LinkIndexes:
+// the adapters whose connection name is named), whatever its kind.  Route
+// indexes are those of the IPv4 and IPv6 default routes.
 bool WanCarriesDefaultRoute(const TMIBIfArray& Rows, const std::vector<uint32_t>& RouteIndexes,
-                            const std::vector<std::string>& Links = {});
+                            const std::vector<std::string>& Links = {}, const std::vector<uint32_t>& LinkIndexes = {});
 
 // The connected state of WinINet, counted only while a default route leaves
 // through the plan's link and that link is up: a WAN miniport row beside a
@@ -23,8 +25,10 @@ public:
   struct TSources {
     // WinINet's connected state, with its flags.
     std::function<bool(uint32_t& Flags)> ConnectedState;
-    // The interfaces that carry an IPv4 default route.
+    // The interfaces that carry an IPv4 or IPv6 default route.
     std::function<std::vector<uint32_t>()> DefaultRoutes;
+    // The interfaces whose connection name or adapter description is one of the links named.
+    std::function<std::vector<uint32_t>(const std::vector<std::string>& Links)> LinkIndexes;
     // The interface table; the system's, descriptions unmarked, when null.
     TIpHelperService* IfTables = nullptr;
   };

@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <aclapi.h>
 // The Win32 headers name DeleteFileA/DeleteFileW through a macro; ours is a function.
 #undef DeleteFile
 
@@ -13,6 +14,10 @@
 #include "platform/win32/Win32Text.h"
 
 namespace {
+
+// How often a refused replace is tried, and the pause between two tries.
+constexpr int ReplaceAttempts = 5;
+constexpr DWORD ReplacePauseMs = 40;
 
 // Close a file handle when it leaves scope.
 class THandle {
@@ -130,6 +135,51 @@ void RemoveStaleTemporaries(const std::string& Path)
   FindClose(Search);
 }
 
+// Answer whether Error may pass by itself: another program (an antivirus, a
+// backup, a reader) holds the file for a moment.
+bool IsPassingRefusal(DWORD Error)
+{
+  return Error == ERROR_SHARING_VIOLATION || Error == ERROR_LOCK_VIOLATION || Error == ERROR_ACCESS_DENIED;
+}
+
+// Give the temporary Temp the DACL of the file Target it is to replace, so the
+// replace keeps who may read and write the counter (what ReplaceFileW does on
+// Windows; wine's ReplaceFileW leaves files behind, so the rename does the
+// replace).  Nothing is done when Target is missing or its ACL unreadable.
+void CopyAcl(const std::wstring& Target, HANDLE Temp)
+{
+  PACL Dacl = nullptr;
+  PSECURITY_DESCRIPTOR Descriptor = nullptr;
+  if (GetNamedSecurityInfoW(Target.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &Dacl,
+                            nullptr, &Descriptor) != ERROR_SUCCESS)
+    return;
+  SECURITY_DESCRIPTOR_CONTROL Control = 0;
+  DWORD Revision = 0;
+  SECURITY_INFORMATION What = DACL_SECURITY_INFORMATION;
+  if (GetSecurityDescriptorControl(Descriptor, &Control, &Revision))
+    What |= (Control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION;
+  SetSecurityInfo(Temp, SE_FILE_OBJECT, What, nullptr, nullptr, Dacl, nullptr);
+  LocalFree(Descriptor);
+}
+
+// Put the temporary Temp in the place of Target with one rename.  A refusal
+// that may pass (an antivirus holding the file) is tried again a few times
+// before it is reported, as access denied.
+void ReplaceWhole(const std::wstring& Temp, const std::wstring& Target)
+{
+  DWORD Error = NO_ERROR;
+  for (int Attempt = 0; Attempt < ReplaceAttempts; ++Attempt) {
+    if (Attempt > 0)
+      Sleep(ReplacePauseMs);
+    if (MoveFileExW(Temp.c_str(), Target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return;
+    Error = GetLastError();
+    if (!IsPassingRefusal(Error))
+      break;
+  }
+  RaiseWin32Error(Error);
+}
+
 } // namespace
 
 bool FileExists(const std::string& Path)
@@ -176,7 +226,7 @@ void WriteTextLines(const std::string& Path, const std::vector<std::string>& Lin
   for (int Attempt = 0; Created == INVALID_HANDLE_VALUE; ++Attempt) {
     TempPath = Utf8ToWide(Path + ".tmp" + std::to_string(GetCurrentProcessId()) + "-" +
                           std::to_string(Random() % 1000000000));
-    Created = CreateFileW(TempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    Created = CreateFileW(TempPath.c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (Created == INVALID_HANDLE_VALUE) {
       const DWORD Error = GetLastError();
       if (Error != ERROR_FILE_EXISTS || Attempt > 100)
@@ -192,10 +242,10 @@ void WriteTextLines(const std::string& Path, const std::vector<std::string>& Lin
       RaiseWin32Error(ERROR_DISK_FULL);
     if (!FlushFileBuffers(Temp.Get()))
       RaiseWin32Error(GetLastError());
+    CopyAcl(Utf8ToWide(Path), Temp.Get());
     Temp.Close();
     // The rename replaces the file whole: a reader finds the old lines or the new ones.
-    if (!MoveFileExW(TempPath.c_str(), Utf8ToWide(Path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-      RaiseWin32Error(GetLastError());
+    ReplaceWhole(TempPath, Utf8ToWide(Path));
   } catch (...) {
     DeleteFileW(TempPath.c_str());
     throw;

@@ -1,46 +1,65 @@
 #include <windows.h>
 
-#include <cstdio>
+#include <cwchar>
 #include <vector>
 
 #include "platform/win32/TWin32VersionInfo.h"
 #include "platform/win32/Win32Text.h"
 
+std::wstring OwnModulePathWide()
+{
+  // The buffer grows until the whole path fits: a long path is never cut.
+  std::wstring Path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD Length = GetModuleFileNameW(nullptr, Path.data(), static_cast<DWORD>(Path.size()));
+    if (Length == 0)
+      return {};
+    if (Length < Path.size()) {
+      Path.resize(Length);
+      return Path;
+    }
+    if (Path.size() >= 32768)
+      return {};
+    Path.resize(Path.size() * 2);
+  }
+}
+
 std::string OwnModulePath()
 {
-  char Path[1025] = {};
-  GetModuleFileNameA(nullptr, Path, sizeof Path);
-  return AnsiToUtf8(Path);
+  const std::wstring Path = OwnModulePathWide();
+  return WideToUtf8(Path);
 }
 
 bool QueryVersionValue(const std::string& ExePath, TInfo Key, std::string& Value)
 {
-  const std::string Path = Utf8ToAnsi(ExePath);
+  const std::wstring Path = Utf8ToWide(ExePath);
   DWORD Handle = 0;
-  const DWORD Size = GetFileVersionInfoSizeA(Path.c_str(), &Handle);
+  const DWORD Size = GetFileVersionInfoSizeW(Path.c_str(), &Handle);
   if (Size == 0)
     return false;
   std::vector<char> Block(Size);
-  if (!GetFileVersionInfoA(Path.c_str(), 0, Size, Block.data()))
+  if (!GetFileVersionInfoW(Path.c_str(), 0, Size, Block.data()))
     return false;
 
   // The first translation names the string table to search.
-  std::string Language;
+  std::wstring Language;
   void* Found = nullptr;
   UINT Length = 0;
-  if (VerQueryValueA(Block.data(), "\\VarFileInfo\\Translation", &Found, &Length) && Length >= sizeof(DWORD)) {
+  if (VerQueryValueW(Block.data(), L"\\VarFileInfo\\Translation", &Found, &Length) && Length >= sizeof(DWORD)) {
     const DWORD Translation = *static_cast<const DWORD*>(Found);
-    char Text[9];
-    std::snprintf(Text, sizeof Text, "%04X%04X", static_cast<unsigned>(Translation & 0xFFFF),
+    wchar_t Text[9];
+    std::swprintf(Text, 9, L"%04X%04X", static_cast<unsigned>(Translation & 0xFFFF),
                   static_cast<unsigned>(Translation >> 16));
     Language = Text;
   }
-  const std::string Query = "\\StringFileInfo\\" + Language + "\\" + NameInfoKey(Key);
+  const std::wstring Query = L"\\StringFileInfo\\" + Language + L"\\" + Utf8ToWide(NameInfoKey(Key));
   Found = nullptr;
   Length = 0;
-  if (!VerQueryValueA(Block.data(), Query.c_str(), &Found, &Length) || Length == 0 || Found == nullptr)
+  if (!VerQueryValueW(Block.data(), Query.c_str(), &Found, &Length) || Length == 0 || Found == nullptr)
     return false;
-  Value = AnsiToUtf8(static_cast<const char*>(Found));
+  // The value is UTF-16 in the resource: the wide query gives it as written, whatever the ANSI code page.
+  const wchar_t* Text = static_cast<const wchar_t*>(Found);
+  Value = WideToUtf8(std::wstring(Text, wcsnlen(Text, Length)));
   return true;
 }
 

@@ -34,7 +34,13 @@ std::string FromWide(const std::wstring& Wide, UINT CodePage)
 
 std::wstring Utf8ToWide(const std::string& Text) { return ToWide(Text, CP_UTF8); }
 
+std::string WideToUtf8(const std::wstring& Wide) { return FromWide(Wide, CP_UTF8); }
+
 std::string Utf8ToAnsi(const std::string& Text) { return FromWide(ToWide(Text, CP_UTF8), CP_ACP); }
+
+std::string CodePageToUtf8(const std::string& Text, unsigned CodePage) { return FromWide(ToWide(Text, CodePage), CP_UTF8); }
+
+unsigned AnsiCodePage() { return GetACP(); }
 
 std::string AnsiToUtf8(const std::string& Text) { return FromWide(ToWide(Text, CP_ACP), CP_UTF8); }
 

@@ -254,7 +254,7 @@ TEST(RunConsoleCommand, AnswersEachCommandWithItsExitStatus)
   NoUserData.UserData = true;
   const TCase Cases[] = {
       {Help, 0, "--status", ""},
-      {Version, 0, "Tavrelo\nVersion 9.8.7.6\nCopyright nous\n", ""},
+      {Version, 0, "Tavrelo\nVersion 9.8.7.6\nCopyright nous\nLicence : GPL-3.0-or-later\nCe programme est un logiciel libre", ""},
       {Start, 2, "", "il faut --status"},
       {Damaged, 1, "", "tavrelo : 'xyz' n'est pas une valeur entière correcte.\n"},
       {Missing, 1, "", "n'existe pas"},
@@ -277,7 +277,9 @@ TEST(RunConsoleCommand, AnswersEachCommandWithItsExitStatus)
   Rig.Version.clear();
   std::ostringstream Out, Err;
   EXPECT_EQ(RunConsoleCommand(Version, Rig.Services, Out, Err), 0);
-  EXPECT_EQ(Out.str(), "\nVersion \nCopyright \n") << "a failed lookup leaves each value empty";
+  EXPECT_EQ(Out.str().substr(0, Out.str().find("Licence")), "\nVersion \nCopyright \n")
+      << "a failed lookup leaves each value empty";
+  EXPECT_NE(Out.str().find("\nLicence : GPL-3.0-or-later\n"), std::string::npos) << "the licence never fails";
 }
 
 TEST(RunConsoleMain, ParsesThenRunsOrRefusesWithStatusTwo)
@@ -336,3 +338,21 @@ TEST(XdgDataDirectory, FollowsTheBaseDirectoryRules)
 }
 
 } // namespace
+
+TEST(StatusFormatting, JsonCarriesModemManagerBearersOnlyWhereItRuns)
+{
+  TStatusReport Report;
+  Report.StartDateText = "05/03/2003 21:07:45";
+  Report.PlanHours = 20;
+  const nlohmann::ordered_json Without = nlohmann::ordered_json::parse(FormatStatusJson(Report));
+  EXPECT_FALSE(Without.contains("bearers"));
+  Report.Bearers = {{"wwan0", true, 3725, 1048576, 65536}, {"", false, 0, 0, 0}};
+  const nlohmann::ordered_json With = nlohmann::ordered_json::parse(FormatStatusJson(Report));
+  ASSERT_EQ(With["bearers"].size(), 2u);
+  EXPECT_EQ(With["bearers"][0]["interface"], "wwan0");
+  EXPECT_EQ(With["bearers"][0]["connected"], true);
+  EXPECT_EQ(With["bearers"][0]["duration_seconds"], 3725);
+  EXPECT_EQ(With["bearers"][0]["rx_bytes"], 1048576);
+  EXPECT_EQ(With["bearers"][0]["tx_bytes"], 65536);
+  EXPECT_EQ(With["bearers"][1]["connected"], false);
+}

@@ -241,13 +241,13 @@ TEST_F(TTickTest, LinkNeedsBothTheConnectedStateAndAWanAdapter)
                          {"Ethernet", true, clGreen},   {"wAN", true, clGreen}};
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Adapter);
-    Monitor.sgmib.SetCell(0, 2, Case.Adapter);
+    IpHelper.IfRows[1] = MakeIfRow(2, Case.Adapter.c_str());
+    Monitor.CaptureMIBData(true);
     Connected.Connected = Case.Connected;
     State.PreviousLinkState = LinkDisconnected;
     State.SessionSeconds = 0;
     Accounting.Timer1Timer();
     EXPECT_EQ(Display.Form1.Color, Case.Color);
-    Monitor.sgmib.SetCell(0, 2, "WAN Miniport");
   }
 }
 

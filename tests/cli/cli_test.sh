@@ -50,6 +50,7 @@ run --version
 expect_status 0 "--version"
 contains "$out" "Version $version" || fail "--version prints '$out', without Version $version"
 [ "$(printf '%s\n' "$out" | head -n1)" = Tavrelo ] || fail "--version does not start with the product name"
+[ "$(printf '%s\n' "$out" | sed -n 4p)" = "Licence : GPL-3.0-or-later" ] || fail "--version does not name the licence: '$out'"
 
 for args in "--bogus" "--directory" "--status --directory" "stray" "--status --help" "--json" "--link"; do
   # shellcheck disable=SC2086

@@ -52,4 +52,29 @@ check "an unknown option exits 2" 2 $?
 "$Run" "$Exe" --status --directory 'Z:\nonexistent\tavrelo' >/dev/null 2>&1
 check "a missing directory exits 1" 1 $?
 
+# Paths with letters beyond the ANSI code page: a user named Frédéric or Łukasz.
+Named="$Dir/Frédéric Łukasz"
+mkdir -p "$Named/data"
+cp "$Exe" "$Named/tavrelo-cli.exe"
+printf '05/03/2026 21:07:45\r\n42\r\n10\r\n' >"$Named/data/decompte_internet.log"
+Out=$("$Run" "$Named/tavrelo-cli.exe" --version)
+check "--version from a folder named Frédéric Łukasz reads its own resource" "Version $Version" \
+  "$(printf '%s\n' "$Out" | sed -n 2p | tr -d '\r')"
+WinNamed="Z:${Named//\//\\}\\data"
+Status=$("$Run" "$Named/tavrelo-cli.exe" --status --json --directory "$WinNamed")
+check "--status in a folder named Frédéric Łukasz" 42 "$(printf '%s' "$Status" | $Json counted_seconds)"
+
+# --user-data is the known folder AppData\Roaming\Tavrelo of the wine user.
+Roaming=$(WINEDEBUG=-all "$Run" cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')
+UnixRoaming=$(WINEDEBUG=-all "$Run" winepath -u "$Roaming" 2>/dev/null | tr -d '\r')
+if [ -n "$UnixRoaming" ]; then
+  mkdir -p "$UnixRoaming/Tavrelo"
+  printf '05/03/2026 21:07:45\r\n77\r\n10\r\n' >"$UnixRoaming/Tavrelo/decompte_internet.log"
+  Status=$("$Run" "$Exe" --status --json --user-data)
+  check "--user-data reads AppData\\Roaming\\Tavrelo" 77 "$(printf '%s' "$Status" | $Json counted_seconds)"
+  rm -rf "$UnixRoaming/Tavrelo"
+else
+  check "wine names the AppData folder" "a folder" ""
+fi
+
 [ "$failures" -eq 0 ]

@@ -83,6 +83,8 @@ TEST_F(SecondaryWindows, AboutBoxLabelsComeFromTheExecutablesVersionInformation)
     EXPECT_TRUE(Box.lblCopyright->text().startsWith("Copyright ")) << Case.ExePath;
     EXPECT_EQ(Box.lblCopyright->text().size() > 10, Case.Credit) << Case.ExePath;
     EXPECT_EQ(Box.lblVersion->pos(), QPoint(46, 18));
+    EXPECT_EQ(Box.lblLicence->text(), "Licence : GPL-3.0-or-later");
+    EXPECT_LE(Box.lblLicence->geometry().bottom(), Box.pnlCadre->height() - 2) << "inside the panel";
   }
 }
 

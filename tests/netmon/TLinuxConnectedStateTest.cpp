@@ -210,4 +210,68 @@ TEST(TLinuxConnectedStateTest, CountsOnlyADefaultRouteThroughAWanLinkThatIsUp)
   }
 }
 
+// A NetworkManager that answers what the test sets.
+struct TFakeManager : TNetworkManagerQuery {
+  bool Runs = true;
+  std::vector<TManagedDevice> Devices;
+  bool ManagedDevices(std::vector<TManagedDevice>& Out) override
+  {
+    if (Runs)
+      Out = Devices;
+    return Runs;
+  }
+};
+
+TManagedDevice Managed(const std::string& Interface, uint32_t Type, bool Active)
+{
+  TManagedDevice Device;
+  Device.Interface = Interface;
+  Device.DeviceType = Type;
+  Device.State = Active ? NmDeviceStateActivated : 30;
+  Device.Active = Active;
+  return Device;
+}
+
+TEST(TLinuxConnectedStateTest, NetworkManagerDecidesForTheDevicesItManages)
+{
+  TSysfsLinks Sysfs;
+  Sysfs.Add("eth0", 1, "0x1003", "up", "e1000e");
+  Sysfs.Add("ppp0", 512, "0x10d1", "unknown");
+  Sysfs.Add("usb0", 1, "0x1003", "up", "rndis_host");
+  const struct {
+    const char* Name;
+    std::vector<std::string> V4;
+    std::vector<TManagedDevice> Devices;
+    std::vector<std::string> Links;
+    bool Runs;
+    bool Connected;
+  } Cases[] = {
+      {"an active modem, with no route yet", {}, {Managed("wwan0", NmDeviceTypeModem, true)}, {}, true, true},
+      {"a modem not connected", {}, {Managed("wwan0", NmDeviceTypeModem, false)}, {}, true, false},
+      {"an active Bluetooth link", {}, {Managed("bnep0", NmDeviceTypeBluetooth, true)}, {}, true, true},
+      {"an active PPP device", {}, {Managed("ppp0", NmDeviceTypePpp, true)}, {}, true, true},
+      {"Ethernet only", {"eth0"}, {Managed("eth0", 1, true)}, {}, true, false},
+      {"a phone NetworkManager calls Ethernet", {"usb0"}, {Managed("usb0", 1, true)}, {}, true, false},
+      {"the same phone named by --link", {"usb0"}, {Managed("usb0", 1, true)}, {"usb0"}, true, true},
+      {"the phone, without NetworkManager", {"usb0"}, {Managed("usb0", 1, true)}, {}, false, true},
+      {"a managed modem --link does not name", {}, {Managed("wwan0", NmDeviceTypeModem, true)}, {"eth0"}, true, false},
+      {"a dial-up link it does not manage", {"ppp0"}, {Managed("eth0", 1, true)}, {}, true, true},
+      {"the managed dial-up link down", {"ppp0"}, {Managed("ppp0", NmDeviceTypePpp, false)}, {}, true, false},
+  };
+  const TScratchDirectory Scratch("routes");
+  const std::string V4 = Scratch.Path() / "route";
+  const std::string V6 = Scratch.Path() / "ipv6_route";
+  std::ofstream(V6) << Ipv6Defaults({});
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    std::ofstream(V4) << Ipv4Defaults(Case.V4);
+    TFakeManager Manager;
+    Manager.Runs = Case.Runs;
+    Manager.Devices = Case.Devices;
+    TLinuxConnectedState State(V4, V6, Sysfs.Root, Case.Links);
+    State.SetNetworkManager(&Manager);
+    EXPECT_EQ(State.InternetGetConnectedState(), Case.Connected);
+  }
+}
+
 } // namespace

@@ -12,6 +12,8 @@ public:
   explicit TQtPopupMenu(QMenu* Menu) : FMenu(Menu) {}
   // Pop the menu up at (X, Y).
   void Popup(int32_t X, int32_t Y) override { FMenu->popup(QPoint(X, Y)); }
+  // Answer the Qt menu.
+  QMenu* Menu() const { return FMenu; }
 
 private:
   QMenu* FMenu;

@@ -6,6 +6,7 @@
 #include <map>
 
 class QWidget;
+class TTrayMenu;
 
 // Operations of the notification-icon call.
 inline constexpr uint32_t NIM_ADD = 0;
@@ -109,4 +110,8 @@ public:
   virtual TPoint GetCursorPos() = 0;
   // Name the window that carries the application's taskbar entry; shells without one ignore it.
   virtual void SetTaskbarWindow(QWidget* Window) { (void)Window; }
+  // Publish Menu as the icon's own menu, before the icon is added, for the
+  // hosts that show the menu an item publishes (StatusNotifierItem over
+  // com.canonical.dbusmenu); shells without such hosts ignore it.
+  virtual void PublishMenu(TTrayMenu* Menu) { (void)Menu; }
 };

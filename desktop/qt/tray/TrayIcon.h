@@ -120,7 +120,11 @@ public:
   // Return the menu popped up on a right press, or nullptr.
   TTrayMenu* MenuPop() const { return FMenuPop; }
   // Set the menu popped up on a right press; it must outlive the component.
-  void SetMenuPop(TTrayMenu* Value) { FMenuPop = Value; }
+  void SetMenuPop(TTrayMenu* Value)
+  {
+    FMenuPop = Value;
+    FShell.PublishMenu(Value);
+  }
   // Return whether a close request on the owner form hides it instead.
   bool ReduireSiFin() const { return FReduireSiFin; }
   // Set whether a close request on the owner form hides it instead.

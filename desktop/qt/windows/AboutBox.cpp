@@ -78,6 +78,7 @@ TVerAboutBox::TVerAboutBox(std::string ExePath)
   lblProductName = MakeLabel(pnlCadre, "lblProductName", QStringLiteral("Nom du produit"), 46, 6);
   lblVersion = MakeLabel(pnlCadre, "lblVersion", QStringLiteral("lblVersion"), 46, 18);
   lblCopyright = MakeLabel(pnlCadre, "lblCopyright", QStringLiteral("lblCopyright"), 46, 30);
+  lblLicence = MakeLabel(pnlCadre, "lblLicence", QString::fromUtf8(LicenceLine), 46, 42);
 
   Button1 = new QPushButton(QStringLiteral("OK"), this);
   Button1->setObjectName(QStringLiteral("Button1"));

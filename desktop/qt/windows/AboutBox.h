@@ -12,7 +12,7 @@ class QPushButton;
 class QTimer;
 
 // The about box "A propos": icon, product name, version and credit read from
-// the program's version information; also the start-up splash.
+// the program's version information, and the licence; also the start-up splash.
 class TVerAboutBox : public QWidget {
   Q_OBJECT
 public:
@@ -40,6 +40,7 @@ public:
   QLabel* lblProductName;
   QLabel* lblVersion;
   QLabel* lblCopyright;
+  QLabel* lblLicence;
   QPushButton* Button1;
   QTimer* Timer1;
 

@@ -1,5 +1,7 @@
 #include "desktop/qt/windows/BannerWindow.h"
 
+#include "desktop/x11/TX11StackingGuard.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -158,6 +160,8 @@ void TForm1::LoadDesign()
   Timer2->setInterval(MarqueeInterval);
   connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
   Timer2->start();
+  // Kept above the others, but below an open popup menu, when the X server tells that something covers it.
+  FStackingGuard = new TX11StackingGuard(this, [] { return QApplication::activePopupWidget() == nullptr; }, this);
 
   BuildMenu();
 
@@ -255,9 +259,12 @@ void TForm1::Timer2Timer()
 {
   FPresenter.Timer2Timer();
   FPresenter.Guard([this] {
-    // Nothing restacks a window the window manager does not manage: keep it above the others,
-    // but below an open popup menu.
-    if (isVisible() && QApplication::activePopupWidget() == nullptr)
+    // Under a window manager, the guard raises the banner when a window comes above it (and
+    // once a popup menu that was open is gone).  With none, nothing tells of a window mapped
+    // over this override-redirect one: keep it above the others, but below an open popup menu.
+    if (FStackingGuard->WindowManagerStacks())
+      FStackingGuard->RetryPending();
+    else if (isVisible() && QApplication::activePopupWidget() == nullptr)
       raise();
     PiconeBarreTache1->SetGrandeIconeVisible(false);
   });

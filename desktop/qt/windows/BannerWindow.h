@@ -20,6 +20,7 @@ class QTimer;
 class TGauge;
 class TShape;
 class TForm5;
+class TX11StackingGuard;
 
 // The main banner window's Qt renderer: a skinned, borderless, stay-on-top
 // window.  Its rules (marquee, tuck and reveal, "Masquer", the menu and its
@@ -74,6 +75,8 @@ public:
   TShape* Shape2;
   QTimer* Timer1;
   QTimer* Timer2;
+  // Raises the banner when a window comes above it.
+  TX11StackingGuard* FStackingGuard = nullptr;
   QMenu* PopupMenu1;
   QAction* Voirledtaildesconnexions1;
   QAction* VoirJaugeAgrandie1;

@@ -75,6 +75,17 @@ TEST(Win32ConnectedState, WineLanConnectionIsConnectedButDoesNotCount)
     }
 }
 
+TEST(Win32ConnectedState, ALinkNamedByItsConnectionNameCountsWithAnIpv6Route)
+{
+  const TMIBIfArray Rows = {
+      Row(2, "Intel(R) PRO/1000", IF_TYPE_ETHERNET_CSMACD, 5),
+      Row(7, "Realtek USB GbE Family Controller", IF_TYPE_ETHERNET_CSMACD, 5),
+  };
+  // Index 7 carries only an IPv6 default route; "Ethernet 2" names it.
+  EXPECT_TRUE(WanCarriesDefaultRoute(Rows, {7}, {"Ethernet 2"}, {7}));
+  EXPECT_FALSE(WanCarriesDefaultRoute(Rows, {2}, {"Ethernet 2"}, {7}));
+}
+
 TEST(Win32ConnectedState, BothAnswersThroughFakeSources)
 {
   // What wine shows with a LAN connection, and a PPP link beside it; the
@@ -108,6 +119,9 @@ TEST(Win32ConnectedState, BothAnswersThroughFakeSources)
     };
     Sources.DefaultRoutes = [&] { return Case.Routes; };
     Sources.IfTables = &Tables;
+    Sources.LinkIndexes = [](const std::vector<std::string>& Links) {
+      return NamedLinkIndexes({{4, "Connexion à distance", "Connexion PPP"}}, Links);
+    };
     TWin32ConnectedState State(Case.Links, Sources);
     EXPECT_EQ(State.InternetGetConnectedState(), Case.Counts);
     EXPECT_EQ(Calls, 1);

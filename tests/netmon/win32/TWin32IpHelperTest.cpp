@@ -6,6 +6,7 @@
 #include "netmon/IPHelper.h"
 #include "netmon/TNetMonitor.h"
 #include "netmon/win32/TWin32IpHelper.h"
+#include "netmon/win32/Win32NetCalls.h"
 #include "tests/doubles/TFakeIpHelper.h"
 
 namespace {
@@ -125,4 +126,108 @@ TEST(Win32IpHelper, NamedLinksReadAsWanAndTheOthersKeepTheirText)
   }
   EXPECT_TRUE(IsNamedLink(MakeIfRow(1, "  eth1 "), {"eth1"})) << "descriptions are compared trimmed";
   EXPECT_FALSE(IsNamedLink(MakeIfRow(1, "eth10"), {"eth1"}));
+}
+
+TEST(Win32IpHelper, DescriptionsAreReadInTheAnsiCodePage)
+{
+  struct TCase {
+    std::string Bytes;
+    unsigned CodePage;
+    std::string Shown;
+  };
+  const TCase Cases[] = {
+      {"Connexion \xE9tendue", 1252, "Connexion étendue"},
+      {"Connexion \x82tendue", 850, "Connexion étendue"},
+      {"Carte r\xE9seau", 1250, "Carte réseau"},
+      {"\xA3\xB9" "cze", 1250, "??cze"}, // Ł and ą are not in the grid's code page 1252
+  };
+  for (const TCase& Case : Cases) {
+    std::vector<unsigned char> Buffer(4 + sizeof(MIB_IFROW));
+    auto* Table = reinterpret_cast<MIB_IFTABLE*>(Buffer.data());
+    Table->dwNumEntries = 1;
+    std::memcpy(Table->table[0].bDescr, Case.Bytes.data(), Case.Bytes.size());
+    Table->table[0].dwDescrLen = static_cast<uint32_t>(Case.Bytes.size() + 1);
+    RecodeDescriptions(*Table, Case.CodePage);
+    EXPECT_EQ(DescriptionOf(Table->table[0]), Case.Shown) << Case.CodePage;
+    EXPECT_EQ(Table->table[0].dwDescrLen, RawDescriptionOf(Table->table[0]).size() + 1);
+  }
+}
+
+TEST(Win32IpHelper, LinksAreNamedByConnectionNameOrByDescription)
+{
+  const std::vector<TAdapterName> Adapters = {
+      {4, "Ethernet", "Intel(R) Ethernet Connection I219-V"},
+      {7, "Ethernet 2", "Realtek USB GbE Family Controller"},
+      {9, "Connexion réseau sans fil", "Intel(R) Wi-Fi 6 AX201"},
+  };
+  struct TCase {
+    std::vector<std::string> Links;
+    std::vector<uint32_t> Indexes;
+  };
+  const TCase Cases[] = {
+      {{"Ethernet 2"}, {7}},
+      {{"Realtek USB GbE Family Controller"}, {7}},
+      {{"Connexion réseau sans fil", "Ethernet"}, {4, 9}},
+      {{"Ethernet 3"}, {}},
+      {{}, {}},
+  };
+  for (const TCase& Case : Cases)
+    EXPECT_EQ(NamedLinkIndexes(Adapters, Case.Links), Case.Indexes) << (Case.Links.empty() ? "" : Case.Links[0]);
+  MIB_IFROW Row = MakeIfRow(7, "Realtek USB GbE Family Controller");
+  EXPECT_TRUE(IsNamedLink(Row, {"Ethernet 2"}, {7}));
+  EXPECT_FALSE(IsNamedLink(Row, {"Ethernet 2"}, {4}));
+}
+
+TEST(Win32IpHelper, WineNamesItsAdaptersAndTheLoopbackConnection)
+{
+  const std::vector<TAdapterName> Adapters = ReadAdapterNames();
+  ASSERT_FALSE(Adapters.empty());
+  TWin32IpHelper Plain;
+  TMIBIfArray Rows;
+  FetchIfTable(Plain, Rows);
+  for (const TAdapterName& Adapter : Adapters) {
+    if (Adapter.FriendlyName.empty())
+      continue;
+    // Named by its connection name, the adapter's row reads as WAN.
+    TWin32IpHelper Named({Adapter.FriendlyName});
+    TMIBIfArray Marked;
+    FetchIfTable(Named, Marked);
+    const auto Row = std::find_if(Marked.begin(), Marked.end(),
+                                  [&](const MIB_IFROW& Made) { return Made.dwIndex == Adapter.IfIndex; });
+    ASSERT_NE(Row, Marked.end()) << Adapter.FriendlyName;
+    EXPECT_TRUE(NamesWanAdapter(DescriptionOf(*Row))) << DescriptionOf(*Row);
+  }
+}
+
+TEST(Win32NetCalls, ATableThatGrewBetweenTheTwoCallsIsAskedAgain)
+{
+  // The table has 2 rows at the size question, 3 at the first read, 4 at the second.
+  int Calls = 0;
+  std::vector<unsigned long> Sizes = {8, 12, 16};
+  const std::vector<unsigned char> Buffer = FetchGrowingTable([&](void* Table, unsigned long* Size) -> unsigned long {
+    const unsigned long Needed = Sizes[std::min<size_t>(static_cast<size_t>(Calls), Sizes.size() - 1)];
+    ++Calls;
+    if (Table == nullptr || *Size < Needed) {
+      *Size = Needed;
+      return ERROR_INSUFFICIENT_BUFFER;
+    }
+    std::memset(Table, 0xAB, Needed);
+    return NO_ERROR;
+  });
+  EXPECT_EQ(Calls, 4);
+  ASSERT_EQ(Buffer.size(), 16u);
+  EXPECT_EQ(Buffer[15], 0xAB);
+  const std::vector<unsigned char> Never = FetchGrowingTable([](void*, unsigned long* Size) -> unsigned long {
+    *Size += 4;
+    return ERROR_INSUFFICIENT_BUFFER;
+  });
+  EXPECT_TRUE(Never.empty()) << "a table that never stops growing gives an empty snapshot";
+}
+
+TEST(Win32NetCalls, DefaultRoutesOfBothFamiliesAreRead)
+{
+  // Wine's routes are the host's: an IPv4 or IPv6 default route, when the host has one, is read.
+  const std::vector<uint32_t> Routes = ReadDefaultRouteIndexes();
+  for (uint32_t Index : Routes)
+    EXPECT_NE(Index, 0u);
 }

@@ -144,6 +144,34 @@ TEST_F(TTextFileTest, WriteLeavesTemporariesOfLiveWritersAlone)
   EXPECT_EQ(Get("f"), "b\r\n");
 }
 
+TEST_F(TTextFileTest, AReplaceHeldForAMomentIsTriedAgainAndGoesThrough)
+{
+  Put("f", "a\r\n1\r\n2\r\n");
+  // An antivirus opens the file for a moment, without letting it be replaced.
+  const HANDLE Holder = CreateFileW(Utf8ToWide(Path("f")).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(Holder, INVALID_HANDLE_VALUE);
+  std::thread Release([Holder] {
+    Sleep(60);
+    CloseHandle(Holder);
+  });
+  EXPECT_NO_THROW(WriteTextLines(Path("f"), {"b", "2", "3"}));
+  Release.join();
+  EXPECT_EQ(Get("f"), "b\r\n2\r\n3\r\n");
+  EXPECT_EQ(EntriesIn(Dir), 1) << "no temporary left";
+}
+
+TEST_F(TTextFileTest, PathsBeyondTheAnsiCodePageAreWrittenAndRead)
+{
+  const fs::path Named = Dir / fs::path(u8"Frédéric Łukasz");
+  fs::create_directory(Named);
+  const std::u8string Utf8 = (Named / "decompte_internet.log").u8string();
+  const std::string File(Utf8.begin(), Utf8.end());
+  WriteTextLines(File, {"05/03/2026 21:07:45", "12", "10"});
+  EXPECT_EQ(ReadTextLines(File, 3), (std::vector<std::string>{"05/03/2026 21:07:45", "12", "10"}));
+  EXPECT_TRUE(FileExists(File));
+}
+
 TEST_F(TTextFileTest, ReadRefusesADeviceAndAFilePastTheBound)
 {
   const std::string NotRegular = "Erreur E/S " + std::to_string(EINVAL);

@@ -1,0 +1,73 @@
+#include "desktop/win32/Win32Gdi.h"
+// The embedded files' lookup, not the Win32 macro.
+#undef FindResource
+
+#include "platform/win32/Win32Text.h"
+#include "resources/TResources.h"
+
+std::wstring Wide(const std::string& Text) { return Utf8ToWide(Text); }
+
+HICON LoadPngIcon(std::string_view Name, int Size)
+{
+  const TResource* Found = FindResource(Name);
+  if (Found == nullptr)
+    return nullptr;
+  // An icon resource may be a whole PNG file (Windows Vista on, and wine).
+  return CreateIconFromResourceEx(const_cast<PBYTE>(Found->Data), static_cast<DWORD>(Found->Size), TRUE, 0x00030000,
+                                  Size, Size, LR_DEFAULTCOLOR);
+}
+
+HBITMAP LoadBmp(std::string_view Name)
+{
+  const TResource* Found = FindResource(Name);
+  if (Found == nullptr || Found->Size < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER))
+    return nullptr;
+  const auto* File = reinterpret_cast<const BITMAPFILEHEADER*>(Found->Data);
+  const auto* Info = reinterpret_cast<const BITMAPINFO*>(Found->Data + sizeof(BITMAPFILEHEADER));
+  if (File->bfOffBits >= Found->Size)
+    return nullptr;
+  const HDC Screen = GetDC(nullptr);
+  const HBITMAP Bitmap =
+      CreateDIBitmap(Screen, &Info->bmiHeader, CBM_INIT, Found->Data + File->bfOffBits, Info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, Screen);
+  return Bitmap;
+}
+
+HRGN MakeRegion(const std::vector<TRect>& Rects)
+{
+  HRGN Region = CreateRectRgn(0, 0, 0, 0);
+  for (const TRect& Rect : Rects) {
+    HRGN Part = CreateRectRgn(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
+    CombineRgn(Region, Region, Part, RGN_OR);
+    DeleteObject(Part);
+  }
+  return Region;
+}
+
+HFONT MakeFont(const wchar_t* Face, int PixelHeight, int Weight)
+{
+  return CreateFontW(-PixelHeight, 0, 0, 0, Weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, Face);
+}
+
+int ScreenScale()
+{
+  const HDC Screen = GetDC(nullptr);
+  const int Dpi = GetDeviceCaps(Screen, LOGPIXELSX);
+  ReleaseDC(nullptr, Screen);
+  return Dpi >= 192 ? Dpi / 96 : 1;
+}
+
+int PrimaryWidth() { return GetSystemMetrics(SM_CXSCREEN); }
+
+int PrimaryHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+
+POINT CentredOnScreen(int Width, int Height) { return {(PrimaryWidth() - Width) / 2, (PrimaryHeight() - Height) / 2}; }
+
+void ShowInFront(HWND Window)
+{
+  if (!IsWindowVisible(Window))
+    ShowWindow(Window, SW_SHOW);
+  SetWindowPos(Window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetForegroundWindow(Window);
+}

@@ -1,0 +1,172 @@
+#include "desktop/x11/TX11StackingGuard.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+
+// Xlib last: its macros clash with Qt's names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+// Answer the program's X display, or null off X11.
+Display* XDisplay()
+{
+  if (auto* X11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+    return X11->display();
+  return nullptr;
+}
+
+// Add Mask to the events this client selects on Win, keeping those it (Qt) already selects.
+void AddEventMask(Display* D, ::Window Win, long Mask)
+{
+  XWindowAttributes Attributes;
+  if (XGetWindowAttributes(D, Win, &Attributes) == 0)
+    return;
+  if ((Attributes.your_event_mask & Mask) != Mask)
+    XSelectInput(D, Win, Attributes.your_event_mask | Mask);
+}
+
+// Answer whether Ancestor is Win or one of its ancestors (a window manager's frame around it).
+bool IsOrContains(Display* D, ::Window Ancestor, ::Window Win)
+{
+  for (int Depth = 0; Win != 0 && Depth < 16; ++Depth) {
+    if (Win == Ancestor)
+      return true;
+    ::Window Root = 0, Parent = 0;
+    ::Window* Children = nullptr;
+    unsigned int Count = 0;
+    if (XQueryTree(D, Win, &Root, &Parent, &Children, &Count) == 0)
+      return false;
+    if (Children != nullptr)
+      XFree(Children);
+    if (Parent == Root)
+      return false;
+    Win = Parent;
+  }
+  return false;
+}
+
+} // namespace
+
+TX11StackingGuard::TX11StackingGuard(QWidget* Window, std::function<bool()> MayRaise, QObject* Parent)
+    : QObject(Parent), FWindow(Window), FMayRaise(std::move(MayRaise))
+{
+  if (XDisplay() == nullptr || Window == nullptr)
+    return;
+  QCoreApplication::instance()->installNativeEventFilter(this);
+  Window->installEventFilter(this);
+  if (Window->isVisible())
+    Watch();
+}
+
+TX11StackingGuard::~TX11StackingGuard()
+{
+  if (QCoreApplication::instance() != nullptr)
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool TX11StackingGuard::eventFilter(QObject* Watched, QEvent* Event)
+{
+  if (Watched == FWindow && Event->type() == QEvent::Show)
+    Watch();
+  return false;
+}
+
+void TX11StackingGuard::Watch()
+{
+  Display* D = XDisplay();
+  if (D == nullptr || FWindow == nullptr || FWindow->windowHandle() == nullptr)
+    return;
+  const auto Win = static_cast<::Window>(FWindow->winId());
+  if (Win == FWindowId)
+    return;
+  FWindowId = Win;
+  FStackingAtom = XInternAtom(D, "_NET_CLIENT_LIST_STACKING", False);
+  AddEventMask(D, Win, VisibilityChangeMask);
+  // The root tells of the window manager's stacking list.  (Not of its children's moves: a
+  // ConfigureNotify reported on the root makes Qt read the screens' outputs again.)
+  AddEventMask(D, DefaultRootWindow(D), PropertyChangeMask);
+  XFlush(D);
+  CheckStacking();
+}
+
+void TX11StackingGuard::Raise()
+{
+  if (FWindow == nullptr || !FWindow->isVisible())
+    return;
+  FPending = FMayRaise && !FMayRaise();
+  if (FPending)
+    return;
+  ++FRaises;
+  FWindow->raise();
+}
+
+void TX11StackingGuard::CheckStacking()
+{
+  Display* D = XDisplay();
+  if (D == nullptr || FWindowId == 0)
+    return;
+  std::vector<unsigned long> Order;
+  bool Covered = false;
+  Atom Type = 0;
+  int Format = 0;
+  unsigned long Count = 0, After = 0;
+  unsigned char* Data = nullptr;
+  if (XGetWindowProperty(D, DefaultRootWindow(D), FStackingAtom, 0, 4096, False, XA_WINDOW, &Type, &Format, &Count,
+                         &After, &Data) == Success &&
+      Data != nullptr && Type == XA_WINDOW) {
+    // The window manager's list, bottom to top: covered when a viewable window comes after this one.
+    const auto* Windows = reinterpret_cast<const unsigned long*>(Data);
+    Order.assign(Windows, Windows + Count);
+    XFree(Data);
+    for (size_t At = Order.size(); At-- > 0;) {
+      if (Order[At] == FWindowId || IsOrContains(D, Order[At], FWindowId))
+        break;
+      XWindowAttributes Attributes;
+      if (XGetWindowAttributes(D, static_cast<::Window>(Order[At]), &Attributes) != 0 &&
+          Attributes.map_state == IsViewable) {
+        Covered = true;
+        break;
+      }
+    }
+  } else {
+    if (Data != nullptr)
+      XFree(Data);
+    // No window manager keeps a stacking list: the owner raises the window on its own timer.
+    FManaged = false;
+    return;
+  }
+  if (!Covered || Order == FRaisedAgainst)
+    return;
+  FRaisedAgainst = std::move(Order);
+  Raise();
+}
+
+bool TX11StackingGuard::nativeEventFilter(const QByteArray& EventType, void* Message, qintptr*)
+{
+  if (FWindowId == 0 || EventType != "xcb_generic_event_t")
+    return false;
+  const auto* Event = static_cast<const xcb_generic_event_t*>(Message);
+  switch (Event->response_type & 0x7f) {
+  case XCB_VISIBILITY_NOTIFY: {
+    const auto* Visibility = reinterpret_cast<const xcb_visibility_notify_event_t*>(Event);
+    if (Visibility->window == FWindowId && Visibility->state != XCB_VISIBILITY_UNOBSCURED)
+      Raise();
+    break;
+  }
+  case XCB_PROPERTY_NOTIFY: {
+    const auto* Property = reinterpret_cast<const xcb_property_notify_event_t*>(Event);
+    if (Property->atom == FStackingAtom) {
+      FManaged = true;
+      CheckStacking();
+    }
+    break;
+  }
+  default:
+    break;
+  }
+  return false;
+}

@@ -1,0 +1,59 @@
+// Keeps a window above the others without raising it on a timer.
+#pragma once
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+// Raises Window when the X server tells that something covers it: a
+// VisibilityNotify that says it is obscured, or a change of the window
+// manager's stacking order (_NET_CLIENT_LIST_STACKING on the root window)
+// that puts another window above it (the window itself may be absent from
+// the list: an override-redirect window is raised after each change that
+// puts a viewable window on top).  With no window manager keeping the list,
+// WindowManagerStacks() answers false, and the owner keeps raising it.  Nothing is asked or sent while nothing changes.  MayRaise
+// answers whether the window may be raised now (not while a popup is open).
+class TX11StackingGuard : public QObject, public QAbstractNativeEventFilter {
+  Q_OBJECT
+public:
+  TX11StackingGuard(QWidget* Window, std::function<bool()> MayRaise, QObject* Parent = nullptr);
+  ~TX11StackingGuard() override;
+
+  bool nativeEventFilter(const QByteArray& EventType, void* Message, qintptr* Result) override;
+
+  // Answer how many times the window was raised, for the tests and the benchmark.
+  int Raises() const { return FRaises; }
+  // Ask the X server for the events, once the window has its X window; done on its first show.
+  void Watch();
+  // Raise the window when the stacking order puts another window above it.
+  void CheckStacking();
+  // Answer whether a window manager keeps the stacking list (as last read).
+  bool WindowManagerStacks() const { return FManaged; }
+  // Raise the window if it was covered while it could not be raised; asks the X server nothing.
+  void RetryPending()
+  {
+    if (FPending)
+      Raise();
+  }
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+  void Raise();
+
+  QPointer<QWidget> FWindow;
+  std::function<bool()> FMayRaise;
+  unsigned long FWindowId = 0;
+  unsigned long FStackingAtom = 0;
+  int FRaises = 0;
+  // Whether a window manager keeps the stacking list; read when the window is first shown.
+  bool FManaged = true;
+  // Covered while MayRaise said no.
+  bool FPending = false;
+  // The stacking order last raised against: a window manager that keeps the
+  // window below (a full-screen window, a dock) is not asked again until it changes.
+  std::vector<unsigned long> FRaisedAgainst;
+};

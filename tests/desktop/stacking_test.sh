@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The banner stays above the other windows: under a window manager (openbox)
+# without a timer raising it, because the window manager's stacking list tells
+# of a window mapped over it; on an X server with none, through the marquee's
+# tick.
+# Usage: stacking_test.sh <tavrelo> <probe>
+set -u
+program=$(realpath "$1") probe=$(realpath "$2")
+. "$(dirname "$(realpath "$0")")/../lib/harness.sh"
+skip=77
+command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed (Debian package xvfb)"; exit $skip; }
+command -v xmessage >/dev/null || { echo "SKIP: xmessage is not installed (Debian package x11-utils)"; exit $skip; }
+wm=${3:-}
+[ -z "$wm" ] || command -v "$wm" >/dev/null || { echo "SKIP: $wm is not installed"; exit $skip; }
+work=$(mktemp -d)
+xvfb_pid="" app_pid="" cover_pid="" wm_pid=""
+cleanup() {
+  for p in $cover_pid $app_pid $wm_pid $xvfb_pid; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+start_xvfb 1024x768x24
+if [ -n "$wm" ]; then
+  "$wm" >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "$wm did not start"
+fi
+mkdir "$work/run"
+printf '05/03/2003 21:07:45\r\n7384\r\n20\r\n' >"$work/run/decompte_internet.log"
+printf '15\r\n' >"$work/run/jour_raz.txt"
+(cd "$work/run" && exec "$program" >"$work/app.log" 2>&1) &
+app_pid=$!
+"$probe" wait "$app_pid" Tavrelo 10000 || fail "the banner was not mapped: $(cat "$work/app.log")"
+banner=$(xwininfo -root -children | awk '/"Tavrelo": \("tavrelo"/ {print $1; exit}')
+[ -n "$banner" ] || fail "no banner among the root's children"
+
+# xwininfo lists the root's children top first.
+top_of() { xwininfo -root -children | awk -v a="$1" -v b="$2" '$1 == a || $1 == b {print $1; exit}'; }
+xmessage -geometry 1024x400+0+0 "au-dessus du bandeau" 2>/dev/null &
+cover_pid=$!
+cover=""
+for _ in $(seq 50); do
+  cover=$(xwininfo -root -tree | awk '/"xmessage": \("xmessage"/ {print $1; exit}')
+  [ -n "$cover" ] && break
+  sleep 0.1
+done
+[ -n "$cover" ] || fail "the covering window never appeared"
+# Under a window manager, the root's child that holds it is its frame.
+while :; do
+  parent=$(xwininfo -tree -id "$cover" | awk '/Parent window id/ {print $4; exit}')
+  root=$(xwininfo -root | awk '/Window id/ {print $4; exit}')
+  [ "$parent" = "$root" ] && break
+  cover=$parent
+done
+for _ in $(seq 50); do
+  [ "$(top_of "$banner" "$cover")" = "$banner" ] && break
+  sleep 0.1
+done
+[ "$(top_of "$banner" "$cover")" = "$banner" ] || fail "the banner stayed below the window mapped over it: $(xwininfo -root -children)"
+echo PASS

@@ -1,0 +1,253 @@
+#!/usr/bin/env bash
+# The Windows desktop program under wine, as a user sees it: openbox and
+# trayer on an Xvfb of the suite's own, everything in a network namespace with
+# a wan0 link.  The banner (place, width, topmost, region against the design,
+# pixels inside and outside it read from X, the marquee), the tray icon, the
+# menu, the boxes (captions, buttons, owner) answered as a user would, the
+# secondary windows (grid, gauge, help window's fade, the splash), timers
+# inside a modal box, and a session counted: connect, disconnect, line 2
+# grows by the connected seconds plus 10, in three CR LF lines.
+# Usage: desktop_test.sh BUILD_DIR SOURCE_DIR VERSION
+set -uo pipefail
+Build=$1 Source=$2
+Exe="$Build/tavrelo.exe"
+[ "$(id -u)" -eq 0 ] || { echo "SKIP: the network namespace needs root"; exit 77; }
+for tool in Xvfb openbox trayer xdotool xwd import convert xsetroot wine ip; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
+done
+# Never beside another desktop, wine or namespace suite.
+if [ -z "${TAVRELO_SUITE_LOCK_HELD:-}" ]; then
+  TAVRELO_SUITE_LOCK_HELD=1 exec flock /tmp/tavrelo-suite.lock "$0" "$@"
+fi
+
+work=$(mktemp -d)
+fail() { echo "FAIL: $*"; end_wine_desktop; end_run; exit 1; }
+. "$Source/tests/lib/harness.sh"
+. "$Source/tests/win32/wine_harness.sh"
+trap 'cp "$work"/*.png "$Build/tests/win32/" 2>/dev/null; end_wine_desktop; end_run' EXIT
+
+ns=tavw$$ isp=tavi$$
+ip netns add "$ns" || { echo "SKIP: no network namespaces here"; exit 77; }
+make_wan_link "$ns" "$isp"
+start_xvfb 1024x768x24 "$ns"
+start_wine_desktop
+
+Data="$work/data"
+mkdir -p "$Data"
+WinData="Z:${Data//\//\\}"
+in_ns wine "$Exe" --directory "$WinData" --link wan0 </dev/null >"$work/app.log" 2>&1 &
+app_pid=$!
+
+# Start-up: the splash, and the help window since no reset day is set yet.
+Out=$(probe window TavreloAboutBox)
+check "the splash is shown at start" 1 "$(field visible "$Out")"
+check "the splash is 272 x 83" "0 0 272 83" "$(field client "$Out")"
+Help=$(probe window TavreloForm4)
+check "the help window is shown when the reset day is missing" 1 "$(field visible "$Help")"
+check "the help window's title" "Je vous dois des ex-complications" "$(field title "$Help")"
+check "the help window stays on top" 1 "$(field topmost "$Help")"
+Alpha=$(field alpha "$Help")
+check_true "the help window fades in from 10 (alpha $Alpha)" test "${Alpha:-0}" -ge 10 -a "${Alpha:-0}" -lt 200
+
+# The banner: tucked at -48, as wide as the screen, topmost, a tool window, the design's region.
+Banner=$(probe banner 1)
+read -r L T R B <<<"$(field rect "$Banner")"
+check "the banner is tucked at y -48" -48 "$T"
+check "the banner is as wide as the primary screen" 1024 "$((R - L))"
+check "the banner is 740 high" 740 "$((B - T))"
+check "the banner stays on top" 1 "$(field topmost "$Banner")"
+check "the banner is a tool window (no taskbar button)" 1 "$(field toolwindow "$Banner")"
+check "the banner has no caption" 0 "$(field caption "$Banner")"
+check "the region is the design's 48 rectangles" 1 "$(field regionmatches "$Banner")"
+check "the region's bounds" "12 0 264 86" "$(field regionbound "$Banner")"
+
+# Pixels from X: the tongue is painted, the banner's rectangle outside the region shows what lies beneath.
+sleep 5
+Shot="$work/banner.png"
+read -r L T R B <<<"$(field rect "$(probe banner 1)")"
+screenshot "$Shot"
+Tongue=$(pixel "$Shot" $((L + 45)) 10)
+Beneath=$(pixel "$Shot" $((L + 300)) 680)
+check_true "the tongue is painted from the skin ($Tongue)" test "$Tongue" != "64,96,128"
+check "outside the region, the root's colour shows" "64,96,128" "$Beneath"
+Splash=$(probe window TavreloAboutBox)
+check "the splash closed itself on its second tick" 0 "$(field visible "$Splash")"
+Alpha=$(field alpha "$(probe window TavreloForm4)")
+check "the help window's fade stops at 200" 200 "$Alpha"
+
+# The marquee moves the banner one pixel each 100 ms.
+L1=$(field rect "$(probe banner 1)" | cut -d' ' -f1)
+sleep 1
+L2=$(field rect "$(probe banner 1)" | cut -d' ' -f1)
+Moved=$((L2 - L1))
+check_true "the marquee moved the banner about 10 pixels in a second ($Moved)" test "$Moved" -ge 5 -a "$Moved" -le 15
+
+# The tray icon sits in trayer: an X window of wine's embedded in the tray host.
+Icons=$(x xwininfo -root -tree | grep -c '"explorer.exe"' || true)
+check_true "wine embedded a tray icon" test "$Icons" -ge 1
+
+# The tongue's right-click menu.
+read -r L T R B <<<"$(field rect "$(probe banner 1)")"
+x xdotool mousemove $((L + 45)) 20
+sleep 0.4
+x xdotool click 3
+sleep 0.8
+screenshot "$work/menu.png"
+Menu=$(x xwininfo -root -tree | grep -E '"tavrelo.exe"' | grep -cE ' 1[0-9][0-9]x(1[5-9][0-9]|2[0-9][0-9])\+' || true)
+check_true "a popup menu opened at the tongue" test "$Menu" -ge 1
+x xdotool key Escape
+sleep 0.3
+
+# A confirmation: caption, French buttons, owned by the banner; the timers go on inside it.
+probe command Rinitialiserlecompteur1 >/dev/null
+Box=$(probe box Confirmation "")
+check "the reset asks in a box titled Confirmation" "Confirmation" "$(field box "$Box")"
+check "with the question" "Initialiser les valeurs enregistrées" "$(field text "$Box")"
+check "its buttons are &Oui and &Non" "&Oui &Non" "$(printf '%s\n' "$Box" | awk '$1 == "button" { printf "%s%s", s, $2; s = " " }')"
+check "the box is owned by the program's hidden window" TavreloTray "$(field owner "$Box")"
+sleep 0.5
+screenshot "$work/confirmation.png"
+read -r BL BT BR BB <<<"$(field rect "$Box")"
+# The box is on the screen, above the help window: its face, not the help text's white, at its body's left.
+check_true "the box shows above the other windows ($(pixel "$work/confirmation.png" $((BL + 8)) $((BB - 12))))" \
+  test "$(pixel "$work/confirmation.png" $((BL + 8)) $((BB - 12)))" != "255,255,255"
+L1=$(field rect "$(probe banner 1)" | cut -d' ' -f1)
+sleep 1
+L2=$(field rect "$(probe banner 1)" | cut -d' ' -f1)
+check_true "the marquee goes on inside the box ($((L2 - L1)))" test $((L2 - L1)) -ge 5
+probe box Confirmation "&Non" >/dev/null
+sleep 0.5
+
+# The plan as an input query of our own: the counter's third line takes the typed value.
+Plan=$(sed -n 3p "$Data/decompte_internet.log" | tr -d '\r')
+probe command Fixerleforfait1 >/dev/null
+probe box "Fixer le forfait en heures" "" >/dev/null
+sleep 0.5
+screenshot "$work/input.png"
+Query=$(probe input "Fixer le forfait en heures" 20)
+check "the plan query starts with the current plan" "$Plan" "$(field edit "$Query")"
+sleep 1
+check "the plan is written as line 3" 20 "$(sed -n 3p "$Data/decompte_internet.log" | tr -d '\r')"
+
+# The reset day, then its plain message: caption Tavrelo, OK, no icon.
+probe command Changer1 >/dev/null
+probe input "Entrer le jour de R.A.Z. du compteur" 15 >/dev/null
+sleep 1
+probe command Voir1 >/dev/null
+Box=$(probe box Tavrelo "")
+check "the reset day is shown in a plain box" "La R.A.Z. du compteur est effectuée tous les 15 du mois" "$(field text "$Box")"
+check "with OK only" "OK" "$(printf '%s\n' "$Box" | awk '$1 == "button" { printf "%s%s", s, $2; s = " " }')"
+probe box Tavrelo OK >/dev/null
+sleep 0.3
+
+# An error in a handler: the critical box titled Tavrelo with the error's text; the program runs on.
+Lines=$(cat "$Data/decompte_internet.log")
+printf '13/12/2026 05:00:00\r\nabc\r\n20\r\n' >"$Data/decompte_internet.log"
+probe command Changer1 >/dev/null
+probe input "Entrer le jour de R.A.Z. du compteur" 15 >/dev/null
+Box=$(probe box Tavrelo "")
+check "a damaged counter is reported in a box" "'abc' n'est pas une valeur entière correcte." "$(field text "$Box")"
+check "with the stop icon" 1 "$(field icon "$Box")"
+sleep 0.5
+screenshot "$work/error.png"
+read -r BL BT BR BB <<<"$(field rect "$Box")"
+check_true "the error box shows above the other windows ($(pixel "$work/error.png" $((BL + 8)) $((BB - 12))))" \
+  test "$(pixel "$work/error.png" $((BL + 8)) $((BB - 12)))" != "255,255,255"
+probe box Tavrelo OK >/dev/null
+printf '%s\n' "$Lines" >"$Data/decompte_internet.log"
+sleep 0.5
+check "the banner is still there" 1 "$(field topmost "$(probe banner 1)")"
+
+# The secondary windows.
+probe command Voirledtaildesconnexions1 >/dev/null
+Grid=$(probe window TavreloForm2)
+check "the connection-state window" "Etat des connexions" "$(field title "$Grid")"
+check "its grid has 9 columns" 9 "$(field columns "$Grid")"
+check_true "its grid lists the interfaces ($(field rows "$Grid"))" test "$(field rows "$Grid")" -ge 2
+probe command VoirJaugeAgrandie1 >/dev/null
+Gauge=$(probe window TavreloForm3)
+check "the enlarged gauge" "Jauge" "$(field title "$Gauge")"
+check "its client area is 155 x 446" "0 0 155 446" "$(field client "$Gauge")"
+check "it stays on top" 1 "$(field topmost "$Gauge")"
+probe command VersionInfo1 >/dev/null
+check "Version Info shows the about box" 1 "$(field visible "$(probe window TavreloAboutBox)")"
+sleep 0.5
+screenshot "$work/windows.png"
+
+x xdotool mousemove 5 700
+probe command Rduite1 >/dev/null
+sleep 0.3
+check "Masquer hides the banner" 0 "$(field visible "$(probe window TavreloBanner)")"
+probe command Rduite1 >/dev/null
+sleep 0.3
+check "Masquer again shows it" 1 "$(field visible "$(probe window TavreloBanner)")"
+# A left click on the handle reveals the banner.
+read -r L T R B <<<"$(field rect "$(probe banner 1)")"
+x xdotool mousemove $((L + 45)) 20
+sleep 0.4
+x xdotool click 1
+sleep 0.4
+read -r L T R B <<<"$(field rect "$(probe banner 1)")"
+check "a left click on the handle reveals the banner at y 48" 48 "$T"
+screenshot "$work/revealed.png"
+# The pointer over the bare skin tucks it again.
+x xdotool mousemove $((L + 100)) 60
+sleep 0.4
+x xdotool mousemove $((L + 102)) 61
+sleep 0.4
+read -r L T R B <<<"$(field rect "$(probe banner 1)")"
+check "the pointer over the bare skin tucks it at y -48" -48 "$T"
+
+# A session: the default route through wan0 makes the link up; its removal ends the session.
+Before=$(sed -n 2p "$Data/decompte_internet.log" | tr -d '\r')
+ip -n "$ns" route add default via 192.0.2.1 dev wan0
+Up=$(date +%s)
+sleep 6
+probe command Quitter1 >/dev/null
+Box=$(probe box Tavrelo "")
+check "Quitter is refused while connected" "Impossible en cours de connexion" "$(field text "$Box")"
+probe box Tavrelo OK >/dev/null
+sleep 2
+ip -n "$ns" route del default
+Down=$(date +%s)
+sleep 3
+After=$(sed -n 2p "$Data/decompte_internet.log" | tr -d '\r')
+Grown=$((After - Before - 10))
+Span=$((Down - Up))
+check_true "line 2 grew by the connected seconds plus 10 ($Grown + 10 for about $Span s)" \
+  test "$Grown" -ge $((Span - 2)) -a "$Grown" -le $((Span + 1))
+check "the counter file is three CR LF lines" 3 "$(grep -c $'\r$' "$Data/decompte_internet.log")"
+check "and nothing else" 3 "$(wc -l <"$Data/decompte_internet.log")"
+
+# "Quitter" ends the program.
+probe command Quitter1 >/dev/null
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2>/dev/null; then
+  echo "FAIL: Quitter ended the program"
+  failures=$((failures + 1))
+  probe window TavreloBanner
+  probe box Tavrelo ""
+  tail -5 "$work/app.log"
+else
+  echo "ok: Quitter ended the program"
+fi
+# At scale 2 (192 dpi) the banner sits at -96 with the region doubled.
+in_ns wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
+in_ns wine "$Exe" --directory "$WinData" --link wan0 </dev/null >"$work/app2.log" 2>&1 &
+app_pid=$!
+Banner=$(probe banner 2)
+read -r L T R B <<<"$(field rect "$Banner")"
+check "at scale 2 the banner is tucked at y -96" -96 "$T"
+check "at scale 2 the banner is less high than the screen" 767 "$((B - T))"
+check "at scale 2 the region is the design's, doubled" 1 "$(field regionmatches "$Banner")"
+check "at scale 2 the region's bounds" "24 0 528 172" "$(field regionbound "$Banner")"
+check "at scale 2 the splash is 544 x 166" "0 0 544 166" "$(field client "$(probe window TavreloAboutBox)")"
+sleep 1
+screenshot "$work/scale2.png"
+probe command Quitter1 >/dev/null
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+in_ns wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1
+
+# The screenshots stay beside the build for a look.
+cp "$work"/*.png "$Build/tests/win32/" 2>/dev/null
+[ "$failures" -eq 0 ]
