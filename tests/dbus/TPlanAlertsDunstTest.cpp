@@ -1,26 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "desktop/TDesktopAlerts.h"
-#include "tests/dbus/TestBus.h"
+#include "tests/dbus/TDunstTest.h"
 #include "tests/doubles/TAlertingRun.h"
 
 namespace {
 
-TEST(PlanAlertsThroughDunst, CrossingEightyPercentInASessionShowsOneNotification)
+TEST_F(TDunstTest, CrossingEightyPercentInASessionShowsOneNotification)
 {
-  TTestBus Bus(QStringLiteral("plan-alerts"));
-  ASSERT_TRUE(Bus.Connection->isConnected());
-  TDunst Dunst(Bus);
-  if (!Dunst.XvfbStarted)
-    GTEST_SKIP() << "no Xvfb";
-  ASSERT_TRUE(Dunst.Serving) << "dunst took the notification service";
-
   // As the program wires it: the accounting's alerts, the desktop's notifier, the service on the session bus.
-  bool BalloonAsked = false;
-  TQtDesktopNotifier DesktopNotifier(*Bus.Connection, [&](const QString&, const QString&, bool) {
-    BalloonAsked = true;
-    return true;
-  });
+  TQtDesktopNotifier DesktopNotifier(*Bus.Connection, RecordingBalloon());
   TPlanAlertNotifier Notifier(DesktopNotifier);
   TAlertingRun Run(Notifier, 40 * 3600 - 30, 50);
   EXPECT_EQ(DesktopNotifier.LastWay(), TQtDesktopNotifier::TWay::None) << "nothing crossed at start";
@@ -28,7 +17,7 @@ TEST(PlanAlertsThroughDunst, CrossingEightyPercentInASessionShowsOneNotification
   EXPECT_EQ(DesktopNotifier.LastWay(), TQtDesktopNotifier::TWay::Notification);
   EXPECT_FALSE(BalloonAsked);
 
-  const QJsonArray History = Dunst.History(1);
+  const QJsonArray History = Dunst->History(1);
   ASSERT_EQ(History.size(), 1) << "one notification";
   EXPECT_EQ(TDunst::Field(History.at(0), "appname"), "Tavrelo");
   EXPECT_EQ(TDunst::Field(History.at(0), "summary"), "Forfait Internet");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/dbus/TQtDesktopNotifier.h"
+#include "tests/dbus/TDunstTest.h"
 #include "tests/dbus/TestBus.h"
 
 namespace {
@@ -49,21 +50,9 @@ TEST(TQtDesktopNotifierTest, WithoutANotificationServiceTheBalloonElseABoxThatDo
   EXPECT_EQ(Shown, "Forfait Internet | 95 % du forfait utilisé : 47 h 30 sur 50 h | critical");
 }
 
-TEST(TQtDesktopNotifierTest, ARealDunstShowsTheAlertsEachReplacingThePrevious)
+TEST_F(TDunstTest, ARealDunstShowsTheAlertsEachReplacingThePrevious)
 {
-  TTestBus Bus(QStringLiteral("dunst"));
-  ASSERT_TRUE(Bus.Connection->isConnected());
-  // dunst draws on an X server of its own.
-  TDunst Dunst(Bus);
-  if (!Dunst.XvfbStarted)
-    GTEST_SKIP() << "no Xvfb";
-  ASSERT_TRUE(Dunst.Serving) << "dunst took the notification service";
-
-  bool BalloonAsked = false;
-  TQtDesktopNotifier Notifier(*Bus.Connection, [&](const QString&, const QString&, bool) {
-    BalloonAsked = true;
-    return true;
-  });
+  TQtDesktopNotifier Notifier(*Bus.Connection, RecordingBalloon());
   Notifier.ShowAlert(Eighty);
   EXPECT_EQ(Notifier.LastWay(), TQtDesktopNotifier::TWay::Notification);
   const uint32_t Id = Notifier.LastId();
@@ -76,7 +65,7 @@ TEST(TQtDesktopNotifierTest, ARealDunstShowsTheAlertsEachReplacingThePrevious)
   // Closed, the notifications go to dunst's history, which dunstctl reads back
   // (dunst 1.9 does not list the urgency: a critical one never times out).
   const auto Field = &TDunst::Field;
-  QJsonArray History = Dunst.History(1);
+  QJsonArray History = Dunst->History(1);
   ASSERT_EQ(History.size(), 1) << "one notification, replaced in place";
   EXPECT_EQ(Field(History.at(0), "summary"), "Forfait Internet");
   EXPECT_EQ(Field(History.at(0), "body"), QString::fromStdString(NinetyFive.Body));
@@ -86,7 +75,7 @@ TEST(TQtDesktopNotifierTest, ARealDunstShowsTheAlertsEachReplacingThePrevious)
 
   // A normal one times out (dunst's default for the normal urgency).
   Notifier.ShowAlert(Eighty);
-  History = Dunst.History(2);
+  History = Dunst->History(2);
   ASSERT_EQ(History.size(), 2);
   EXPECT_EQ(Field(History.at(0), "body"), QString::fromStdString(Eighty.Body)) << "the newest first";
   EXPECT_NE(Field(History.at(0), "timeout"), "0");
