@@ -142,7 +142,7 @@ std::optional<int> HandleStartOptions(int argc, char** argv, TCommandLine& Line)
         [](TInfo Key, std::string& Value) { return QueryVersionValue("/proc/self/exe", Key, Value); },
         [](std::chrono::milliseconds Time) { std::this_thread::sleep_for(Time); },
         [GetEnv] { return XdgDataDirectory(GetEnv); },
-        {}, // the system's clock
+        {},
         NetworkServices ? &*NetworkServices : nullptr,
     };
     return RunConsoleCommand(Line, Services, std::cout, std::cerr);

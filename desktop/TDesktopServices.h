@@ -16,7 +16,7 @@ struct TDesktopServices {
   TAccounting& Accounting;
   TDialogs& Dialogs;
   TErrorBoundary& Boundary;
-  TTrayShell& Shell;
+  TQtTrayShellPort& Shell;
   // Executable file whose version information the about box shows.
   std::string ExePath = "/proc/self/exe";
   // Width of the primary screen in pixels; empty asks the screen.

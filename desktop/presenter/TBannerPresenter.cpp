@@ -53,6 +53,9 @@ void TBannerPresenter::Timer2Timer()
     else
       Activity.SetProgress(Activity.Progress + 1);
     FPort.MoveBanner(MarqueeStep(FPort.BannerPlace()));
+    // Part 3.2: the taskbar entry a left press on the icon showed is hidden again.
+    if (FTray)
+      FTray->SetGrandeIconeVisible(false);
   });
 }
 
@@ -171,6 +174,46 @@ std::vector<TMenuItem> TBannerPresenter::Menu() const
       Entry.Enabled = FAlerts != nullptr;
   }
   return Items;
+}
+
+void TBannerPresenter::CreateTray(TTrayForm& Owner, TTrayApplication& Application, TTrayShell& Shell, TTrayMenu* Menu)
+{
+  FTray.reset();
+  FTray = std::make_unique<TPiconeBarreTache>(Owner, Application, Shell);
+  FTray->SetMenuPop(Menu);
+  FTray->SetReduireSiFin(false);
+  FTray->SetPetiteIconeVisible(true);
+  FTray->SetGrandeIconeVisible(false);
+  FTray->SetApplicationCachee(false);
+  FTray->SetHint(TrayTooltip());
+  FTray->Loaded();
+  FShownTrayImage = ApplicationIcon;
+}
+
+int32_t TBannerPresenter::TrayImage() const
+{
+  const int32_t Frame = TrayFrame();
+  return Frame >= 0 && Frame < TrayFrameCount ? Frame : ApplicationIcon;
+}
+
+bool TBannerPresenter::RenderTray()
+{
+  // The tooltip follows the pace, which each tick and each command on the plan may change.
+  if (FTray && FTray->Hint() != TrayTooltip())
+    FTray->SetHint(TrayTooltip());
+  const int32_t Image = TrayImage();
+  if (Image == FShownTrayImage)
+    return false;
+  FShownTrayImage = Image;
+  if (FTray) {
+    if (Image == ApplicationIcon) {
+      FTray->SetIcone(FTray->Application().Icon);
+    } else {
+      FIcon.SetImage(Image);
+      FTray->SetIcone(FIcon);
+    }
+  }
+  return true;
 }
 
 std::string TBannerPresenter::TrayTooltip() const

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "accounting/TDisplay.h"
 #include "desktop/presenter/TErrorBoundary.h"
 #include "desktop/presenter/TMenuModel.h"
+#include "desktop/presenter/TTrayIcon.h"
 #include "platform/TDialogs.h"
 #include "platform/TRegion.h"
 
@@ -20,6 +22,8 @@ inline constexpr int32_t HandleTop = 48;
 inline constexpr int32_t BannerHeight = 740;
 // Width of Label1, which bounds the marquee, at scale 1.
 inline constexpr int32_t Label1Width = 235;
+// Frames of the connected animation in the banner's image list (ImageList1): images 0 to 2.
+inline constexpr int32_t TrayFrameCount = 3;
 // Interval of the marquee tick Timer2, of the accounting tick Timer1, in ms.
 inline constexpr int32_t MarqueeInterval = 100;
 inline constexpr int32_t AccountingInterval = 1000;
@@ -93,6 +97,13 @@ public:
   void origineMouseDown(bool Ctrl);
   // Tuck (pointer over the bare skin).
   void CoolForm1MouseMove();
+  // Build the banner's tray component PiconeBarreTache1 over the renderer's Owner (the banner),
+  // Application, Shell and Menu (the banner's popup menu, outliving the presenter), apply the
+  // stored values (Part 3.3: MenuPop, ReduireSiFin false, PetiteIconeVisible true,
+  // GrandeIconeVisible false, ApplicationCachee false, the tooltip) and load it: the icon is added.
+  void CreateTray(TTrayForm& Owner, TTrayApplication& Application, TTrayShell& Shell, TTrayMenu* Menu);
+  // Destroy the tray component: the icon is deleted and the handlers it took over are put back.
+  void DestroyTray() { FTray.reset(); }
   // A close request on the banner: answer whether the banner closes (never).
   bool FormClose() const { return false; }
   // The tray host came or went: a banner hidden with none left to bring it back is shown again.
@@ -117,6 +128,13 @@ public:
   bool Masked() const { return FMasked; }
   // Answer the frame of the connected animation to show in the tray, or ApplicationIcon.
   int32_t TrayFrame() const { return FDisplay.Form1.TrayIcon; }
+  // Answer the image the window and tray icon show: the frame, or ApplicationIcon.
+  int32_t TrayImage() const;
+  // Bring the tray icon in step with the frame (Part 1.2): Icone takes the banner's icon loaded with the
+  // frame, or Application.Icon, when the frame changed since the last call; answer whether it changed.
+  bool RenderTray();
+  // Answer the tray component, nullptr before CreateTray.
+  TPiconeBarreTache* Tray() const { return FTray.get(); }
   // Answer the tray icon's tooltip.
   std::string TrayTooltip() const;
   // Answer the banner's display record (labels with their figures formatted, shapes, the blink, the gauge).
@@ -142,6 +160,12 @@ private:
   std::function<bool()> FTrayHostPresent;
   TPlanAlerts* FAlerts = nullptr;
   bool FMasked = false;
+  // The banner's own icon, into which the current frame is loaded.
+  TIcon FIcon;
+  // The image shown last by RenderTray.
+  int32_t FShownTrayImage = ApplicationIcon;
+  // Declared last: destroyed first, while the icon it may name still exists.
+  std::unique_ptr<TPiconeBarreTache> FTray;
 };
 
 // Scale every rectangle of Rects by Scale.

@@ -103,8 +103,7 @@ bool TQtTrayShell::Shell_NotifyIconA(uint32_t Message, const TNotifyIconData& Da
   if (Data.uFlags & NIF_MESSAGE)
     FCallbackMessage = Data.uCallbackMessage;
   if (Data.uFlags & NIF_ICON) {
-    const TIcon* Icon = TIcon::FromHandle(Data.hIcon);
-    FTray.setIcon(Icon != nullptr ? Icon->Image() : QIcon());
+    FTray.setIcon(QtImage(TIcon::ImageOf(Data.hIcon)));
   }
   if (Data.uFlags & NIF_TIP)
     FTray.setToolTip(TipOf(Data));

@@ -6,9 +6,8 @@
 #include <QWidget>
 
 // The shell hands the icon's presses back down to the component's message
-// window (TPourHandle::Dispatch), as the system's shell posts them to it.
+// window (TPourHandle::Dispatch, desktop/presenter/TTrayIcon.h), as the system's shell posts them to it.
 #include "desktop/dbus/TQtTrayHostWatch.h"
-#include "desktop/qt/tray/TrayIcon.h"
 #include "desktop/qt/tray/TTrayShell.h"
 
 // The tray shell over QSystemTrayIcon: NIM_ADD shows the icon, NIM_MODIFY
@@ -16,7 +15,7 @@
 // press (trigger) reach the component's message window as WM_RBUTTONDOWN and
 // WM_LBUTTONDOWN, unless Qt has already popped the published menu up.  The taskbar entry is the skip-taskbar state of one window
 // on X11; on other platforms showing or hiding it does nothing.
-class TQtTrayShell : public QObject, public TTrayShell {
+class TQtTrayShell : public QObject, public TQtTrayShellPort {
   Q_OBJECT
 
 public:

@@ -41,7 +41,8 @@ TWindowSet::TWindowSet(TDesktopServices& Services) : FServices(Services)
 {
   const QIcon Icon = ApplicationIconImage();
   QApplication::setWindowIcon(Icon);
-  FTrayApplication.Icon.SetImage(Icon);
+  SetQtImage(ApplicationIcon, Icon);
+  FTrayApplication.Icon.SetImage(ApplicationIcon);
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState State) {
     if (State == Qt::ApplicationActive && FTrayApplication.OnActivate)
       FTrayApplication.OnActivate(nullptr);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "desktop/presenter/TWindowPresenters.h"
-#include "desktop/qt/tray/TrayIcon.h"
+#include "desktop/qt/tray/TTrayShell.h"
 #include "desktop/TDesktopServices.h"
 
 class TQtTrayHostWatch;

@@ -324,7 +324,7 @@ TEST_F(Banner, TicksRenderTheCoreRecordsAndAnimateTheTrayIcon)
     Icons.push_back(Rig.Shell.Calls.back().Image);
   }
   const auto& Frames = Form1->ImageList1;
-  const qint64 Frame[] = {Frames[0].Image().cacheKey(), Frames[1].Image().cacheKey(), Frames[2].Image().cacheKey()};
+  const qint64 Frame[] = {Frames[0].cacheKey(), Frames[1].cacheKey(), Frames[2].cacheKey()};
   EXPECT_EQ(Icons, (std::vector<qint64>{Frame[0], Frame[1], Frame[2], Frame[0]}));
   EXPECT_NE(Frame[0], Frame[1]);
   EXPECT_EQ(Form1->Label8->text(), "0h0m14s");
@@ -334,7 +334,7 @@ TEST_F(Banner, TicksRenderTheCoreRecordsAndAnimateTheTrayIcon)
 
   Rig.Connected.Connected = false;
   Form1->Timer1Timer();
-  EXPECT_EQ(Rig.Shell.Calls.back().Image, Rig.Windows->TrayApplication().Icon.Image().cacheKey());
+  EXPECT_EQ(Rig.Shell.Calls.back().Image, QtImage(Rig.Windows->TrayApplication().Icon.Image()).cacheKey());
   EXPECT_EQ(Form1->Label8->text(), "Déconnecté");
   EXPECT_EQ(TDesktopRig::ReadLines(CounterFileName)[1], "14");
   // An unchanged icon is not handed to the shell again.

@@ -21,7 +21,7 @@
 #include "desktop/qt/TWindowSet.h"
 
 // Tray shell that records every call.
-class TRecordingTrayShell : public TTrayShell {
+class TRecordingTrayShell : public TQtTrayShellPort {
 public:
   struct TCall {
     uint32_t Message;
@@ -32,7 +32,7 @@ public:
   bool Shell_NotifyIconA(uint32_t Message, const TNotifyIconData& Data) override
   {
     const TIcon* Icon = TIcon::FromHandle(Data.hIcon);
-    Calls.push_back({Message, Data, Icon != nullptr ? Icon->Image().cacheKey() : 0});
+    Calls.push_back({Message, Data, Icon != nullptr ? QtImage(Icon->Image()).cacheKey() : 0});
     return true;
   }
   // Record the taskbar command.

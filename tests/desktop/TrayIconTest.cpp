@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "desktop/qt/tray/TrayIcon.h"
+#include "desktop/presenter/TTrayIcon.h"
+#include "desktop/qt/tray/TTrayShell.h"
 #include "platform/TError.h"
 #include "desktop/qt/TQtTrayShell.h"
 
@@ -70,11 +71,12 @@ private:
   TLog& FLog;
 };
 
-QIcon Solid(Qt::GlobalColor Colour)
+// Answer the id of a new image of one colour.
+int32_t Solid(Qt::GlobalColor Colour)
 {
   QPixmap Pixmap(16, 16);
   Pixmap.fill(Colour);
-  return QIcon(Pixmap);
+  return AddQtImage(QIcon(Pixmap));
 }
 
 std::string Repeat(const std::string& Text, int Times)
@@ -159,7 +161,7 @@ TEST(TPiconeBarreTache, StoredValuesReachTheShellOnlyAtLoaded)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(Bytes + 24)), "Tavrelo");
     // The component copied the application icon into its own object.
     EXPECT_NE(Rig.Tray->Icone().Handle(), Rig.Application.Icon.Handle());
-    EXPECT_EQ(Rig.Tray->Icone().Image().cacheKey(), Rig.Application.Icon.Image().cacheKey());
+    EXPECT_EQ(QtImage(Rig.Tray->Icone().Image()).cacheKey(), QtImage(Rig.Application.Icon.Image()).cacheKey());
   }
 }
 
@@ -184,7 +186,7 @@ TEST(TPiconeBarreTache, PetiteIconeVisibleAddsAndDeletesOnChangesOnly)
   const TNotifyIconData& Added = Rig.Shell.Records.back();
   EXPECT_EQ(Added.uID, 1u);
   EXPECT_EQ(Added.hIcon, Rig.Tray->Icone().Handle());
-  EXPECT_EQ(Rig.Tray->Icone().Image().cacheKey(), Frame.Image().cacheKey());
+  EXPECT_EQ(QtImage(Rig.Tray->Icone().Image()).cacheKey(), QtImage(Frame.Image()).cacheKey());
   EXPECT_EQ(TipOf(Added), "Tavrelo, connect\xE9"); // Windows-1252 bytes
   EXPECT_TRUE(Rig.Tray->IconAdded());
 }
@@ -198,7 +200,7 @@ TEST(TPiconeBarreTache, IconeAndHintModifyTheShownIcon)
   Rig.Tray->SetHint("");
   EXPECT_EQ(Rig.Log, (TLog{"NIM_MODIFY", "NIM_MODIFY"}));
   EXPECT_EQ(Rig.Shell.Records[0].hIcon, Rig.Tray->Icone().Handle());
-  EXPECT_EQ(Rig.Tray->Icone().Image().cacheKey(), Frame.Image().cacheKey());
+  EXPECT_EQ(QtImage(Rig.Tray->Icone().Image()).cacheKey(), QtImage(Frame.Image()).cacheKey());
   EXPECT_EQ(TipOf(Rig.Shell.Records[1]), "");
 }
 
@@ -386,12 +388,12 @@ TEST(TQtTrayShell, CarriesTheIconAndThePresses)
   Tray->Loaded();
   EXPECT_TRUE(Shell.TrayIcon().isVisible());
   EXPECT_EQ(Shell.TrayIcon().toolTip(), QString::fromUtf8("Tavrelo, l'équipe"));
-  EXPECT_EQ(Shell.TrayIcon().icon().cacheKey(), Application.Icon.Image().cacheKey());
+  EXPECT_EQ(Shell.TrayIcon().icon().cacheKey(), QtImage(Application.Icon.Image()).cacheKey());
 
   TIcon Frame;
   Frame.SetImage(Solid(Qt::green));
   Tray->SetIcone(Frame);
-  EXPECT_EQ(Shell.TrayIcon().icon().cacheKey(), Frame.Image().cacheKey());
+  EXPECT_EQ(Shell.TrayIcon().icon().cacheKey(), QtImage(Frame.Image()).cacheKey());
 
   Form.SetVisible(false);
   Log.clear();

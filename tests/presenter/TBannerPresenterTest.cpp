@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "desktop/presenter/TWindowPresenters.h"
+
+#include "accounting/TCounterStore.h"
 #include "desktop/presenter/TTexts.h"
 #include "tests/presenter/TPresenterRig.h"
 
@@ -149,9 +152,14 @@ TEST(BannerPresenter, MasquerTogglesByItsMarkAndIsRefusedWithoutATrayHost)
 TEST(BannerPresenter, TrayFrameCyclesWhileConnectedAndTheMarkerBlinksOnceThePlanIsUsedUp)
 {
   TPresenterRig Rig;
-  Rig.Accounting.PrepareState();
+  // Start as the program does: FormCreate prepares the state and writes the counter file (FormClick), which
+  // the fold-in at the end of the session reads.  Prepared alone, the file never existed: the fold-in failed.
+  Rig.Presenter.FormCreate();
+  ASSERT_TRUE(CounterFileExists());
   EXPECT_EQ(Rig.Presenter.TrayFrame(), ApplicationIcon);
-  EXPECT_EQ(Rig.Presenter.TrayTooltip(), TrayHint);
+  // The new counter's plan of one hour has a pace, which the tooltip shows within its 63 characters.
+  ASSERT_TRUE(Rig.Display.Pace.Shown);
+  EXPECT_EQ(Rig.Presenter.TrayTooltip(), PaceTooltip(Rig.Display.Pace));
   EXPECT_LE(Rig.Presenter.TrayTooltip().size(), 63u);
   Rig.IpHelper.IfRows = {MakeIfRow(2, "wan0", {0, 1, 2, 3, 4, 5}, 1000, 2000)};
   Rig.Connected.Connected = true;
@@ -161,6 +169,7 @@ TEST(BannerPresenter, TrayFrameCyclesWhileConnectedAndTheMarkerBlinksOnceThePlan
   std::vector<bool> Marker;
   // The link test reads the grid the previous tick left: the first tick after the link came up still finds it down.
   for (int I = 0; I < 6; ++I) {
+    Rig.Clock.Elapsed += 1000;
     Rig.Presenter.Timer1Timer();
     Frames.push_back(Rig.Presenter.TrayFrame());
     Marker.push_back(Rig.Presenter.Display().Shape2.Visible);
@@ -172,7 +181,9 @@ TEST(BannerPresenter, TrayFrameCyclesWhileConnectedAndTheMarkerBlinksOnceThePlan
   Rig.Presenter.Timer1Timer();
   Rig.Presenter.Timer1Timer();
   EXPECT_EQ(Rig.Presenter.TrayFrame(), ApplicationIcon);
-  EXPECT_EQ(Rig.Presenter.Display().Shape1.BrushColor, clGreen);
+  EXPECT_EQ(Rig.Presenter.Display().Shape1.BrushColor, clGreen);  // The session folded in once, without an error: five connected seconds plus the ten of the connection.
+  EXPECT_EQ(Rig.Box.Texts, std::vector<std::string>{});
+  EXPECT_EQ(ReadCounterFile().TotalSeconds, "15");
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include <QMenu>
 #include <QPoint>
 
-#include "desktop/qt/tray/TrayIcon.h"
+#include "desktop/presenter/TTrayIcon.h"
 
 // A Qt popup menu as the component's MenuPop.
 class TQtPopupMenu : public TTrayMenu {

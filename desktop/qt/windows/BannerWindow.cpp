@@ -95,7 +95,8 @@ TForm1::TForm1(TDesktopServices& Services, TTrayApplication& Application)
 TForm1::~TForm1()
 {
   FForm5.reset();
-  PiconeBarreTache1.reset();
+  FPresenter.DestroyTray();
+  PiconeBarreTache1 = nullptr;
   if (Form1 == this)
     Form1 = nullptr;
 }
@@ -166,22 +167,17 @@ void TForm1::LoadDesign()
   BuildMenu();
 
   const std::string_view Frames[] = {FrameResource0, FrameResource1, FrameResource2};
-  for (size_t I = 0; I < ImageList1.size(); ++I)
-    ImageList1[I].SetImage(QIcon(LoadPicture(Frames[I], "PNG")));
-  setWindowIcon(FApplication.Icon.Image());
+  for (size_t I = 0; I < ImageList1.size(); ++I) {
+    ImageList1[I] = QIcon(LoadPicture(Frames[I], "PNG"));
+    SetQtImage(static_cast<int32_t>(I), ImageList1[I]);
+  }
+  setWindowIcon(QtImage(FApplication.Icon.Image()));
 
   FServices.Shell.SetTaskbarWindow(this);
   OnClose = [this](void* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
   FTrayMenu = std::make_unique<TQtPopupMenu>(PopupMenu1);
-  PiconeBarreTache1 = std::make_unique<TPiconeBarreTache>(*this, FApplication, FServices.Shell);
-  PiconeBarreTache1->SetMenuPop(FTrayMenu.get());
-  PiconeBarreTache1->SetReduireSiFin(false);
-  PiconeBarreTache1->SetPetiteIconeVisible(true);
-  PiconeBarreTache1->SetGrandeIconeVisible(false);
-  PiconeBarreTache1->SetApplicationCachee(false);
-  FShownTooltip = FPresenter.TrayTooltip();
-  PiconeBarreTache1->SetHint(FShownTooltip);
-  PiconeBarreTache1->Loaded();
+  FPresenter.CreateTray(*this, FApplication, FServices.Shell, FTrayMenu.get());
+  PiconeBarreTache1 = FPresenter.Tray();
 }
 
 void TForm1::BuildMenu()
@@ -266,7 +262,6 @@ void TForm1::Timer2Timer()
       FStackingGuard->RetryPending();
     else if (isVisible() && QApplication::activePopupWidget() == nullptr)
       raise();
-    PiconeBarreTache1->SetGrandeIconeVisible(false);
   });
 }
 
@@ -348,17 +343,8 @@ void TForm1::Render()
   Shape2->Render(Shown.Shape2);
   RenderGauge();
   RenderMenu();
-  if (FPresenter.TrayFrame() != FShownTrayIcon) {
-    FShownTrayIcon = FPresenter.TrayFrame();
-    const bool Frame = FShownTrayIcon >= 0 && FShownTrayIcon < static_cast<int32_t>(ImageList1.size());
-    const TIcon& Icon = Frame ? ImageList1[static_cast<size_t>(FShownTrayIcon)] : FApplication.Icon;
-    setWindowIcon(Icon.Image());
-    PiconeBarreTache1->SetIcone(Icon);
-  }
-  if (FPresenter.TrayTooltip() != FShownTooltip) {
-    FShownTooltip = FPresenter.TrayTooltip();
-    PiconeBarreTache1->SetHint(FShownTooltip);
-  }
+  if (FPresenter.RenderTray())
+    setWindowIcon(QtImage(FPresenter.TrayImage()));
 }
 
 bool TForm1::BarOnScreen() const

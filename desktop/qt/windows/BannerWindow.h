@@ -9,7 +9,7 @@
 
 #include "desktop/presenter/TBannerPresenter.h"
 #include "desktop/presenter/TTexts.h"
-#include "desktop/qt/tray/TrayIcon.h"
+#include "desktop/qt/tray/TTrayShell.h"
 #include "desktop/TDesktopServices.h"
 #include "desktop/qt/tray/TQtPopupMenu.h"
 
@@ -94,8 +94,9 @@ public:
   QAction* Dcrocher1;
   QAction* Raccrocher1;
   QAction* Quitter1;
-  std::array<TIcon, 3> ImageList1;
-  std::unique_ptr<TPiconeBarreTache> PiconeBarreTache1;
+  std::array<QIcon, 3> ImageList1;
+  // The presenter's tray component, made at the end of LoadDesign.
+  TPiconeBarreTache* PiconeBarreTache1 = nullptr;
 
 protected:
   // Paint the skin picture at the top-left corner.
@@ -158,8 +159,6 @@ private:
   std::string FShownLabel1;
   std::string FShownLabel2;
   std::string FShownLabel8;
-  int32_t FShownTrayIcon = ApplicationIcon;
-  std::string FShownTooltip;
 };
 
 // The main banner window, set once when it is built.

@@ -1,4 +1,4 @@
-#include "desktop/qt/tray/TrayIcon.h"
+#include "desktop/presenter/TTrayIcon.h"
 
 #include <cstring>
 #include <map>

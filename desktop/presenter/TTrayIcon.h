@@ -1,10 +1,141 @@
-// The notification-area icon component (TPiconeBarreTache with its message window TPourHandle).
+// The notification-area icon component (Part 3.3: TPiconeBarreTache with its
+// message window TPourHandle), in standard C++: every rule of the tray lives
+// here, and a renderer (Qt or Win32) only carries the shell's calls and
+// presses through the port TTrayShell and draws the image an icon names.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
-#include "desktop/qt/tray/TTrayShell.h"
+// The shell's numbers, as the Win32 headers give them; when <windows.h> came
+// first its macros, of the same values, stand in for them.
+#ifndef NIM_ADD
+// Operations of the notification-icon call.
+inline constexpr uint32_t NIM_ADD = 0;
+inline constexpr uint32_t NIM_MODIFY = 1;
+inline constexpr uint32_t NIM_DELETE = 2;
+// Members of the icon record that the call uses.
+inline constexpr uint32_t NIF_MESSAGE = 1;
+inline constexpr uint32_t NIF_ICON = 2;
+inline constexpr uint32_t NIF_TIP = 4;
+#endif
+#ifndef SW_HIDE
+// Commands for the taskbar entry.
+inline constexpr int32_t SW_HIDE = 0;
+inline constexpr int32_t SW_SHOW = 5;
+#endif
+#ifndef WM_USER
+// Window messages carried by icon notifications.
+inline constexpr uint32_t WM_USER = 0x400;
+inline constexpr uint32_t WM_LBUTTONDOWN = 513;
+inline constexpr uint32_t WM_RBUTTONDOWN = 516;
+#endif
+
+// The record handed to the shell for one notification-area icon, 88 bytes.
+struct TNotifyIconData {
+  uint32_t cbSize = 0;
+  uint32_t hWnd = 0;
+  uint32_t uID = 0;
+  uint32_t uFlags = 0;
+  uint32_t uCallbackMessage = 0;
+  uint32_t hIcon = 0;
+  char szTip[64] = {};
+};
+static_assert(sizeof(TNotifyIconData) == 88);
+static_assert(offsetof(TNotifyIconData, cbSize) == 0);
+static_assert(offsetof(TNotifyIconData, hWnd) == 4);
+static_assert(offsetof(TNotifyIconData, uID) == 8);
+static_assert(offsetof(TNotifyIconData, uFlags) == 12);
+static_assert(offsetof(TNotifyIconData, uCallbackMessage) == 16);
+static_assert(offsetof(TNotifyIconData, hIcon) == 20);
+static_assert(offsetof(TNotifyIconData, szTip) == 24);
+
+// A point in screen coordinates.
+struct TPoint {
+  int32_t X = 0;
+  int32_t Y = 0;
+};
+
+// The image an icon holds, as an id the renderer draws: a frame of the
+// connected animation (0, 1, 2), ApplicationIcon (-1, accounting/TDisplay.h),
+// an id of the renderer's own, or NoImage.
+inline constexpr int32_t NoImage = INT32_MIN;
+
+// An icon object with a 32-bit handle of its own, given at construction and
+// kept across assignments, so that a record can name it and the renderer can
+// find the image it holds again (FromHandle).
+class TIcon {
+public:
+  // Build an empty icon with a fresh handle.
+  TIcon() : FHandle(NextHandle()++) { Table()[FHandle] = this; }
+  // Build a copy of Other's image with a fresh handle.
+  TIcon(const TIcon& Other) : TIcon() { FImage = Other.FImage; }
+  // Copy Other's image, keeping this icon's handle.
+  TIcon& operator=(const TIcon& Other)
+  {
+    FImage = Other.FImage;
+    return *this;
+  }
+  // Release the handle.
+  ~TIcon() { Table().erase(FHandle); }
+
+  // Return the handle that names this icon.
+  uint32_t Handle() const { return FHandle; }
+  // Return the image id, NoImage when empty.
+  int32_t Image() const { return FImage; }
+  // Replace the image.
+  void SetImage(int32_t Image) { FImage = Image; }
+  // Copy Other's image, keeping this icon's handle.
+  void Assign(const TIcon& Other) { FImage = Other.FImage; }
+  // Return the icon named by Handle, or nullptr when there is none.
+  static const TIcon* FromHandle(uint32_t Handle)
+  {
+    auto It = Table().find(Handle);
+    return It == Table().end() ? nullptr : It->second;
+  }
+  // Return the image id of the icon named by Handle, NoImage when there is none.
+  static int32_t ImageOf(uint32_t Handle)
+  {
+    const TIcon* Icon = FromHandle(Handle);
+    return Icon != nullptr ? Icon->Image() : NoImage;
+  }
+
+private:
+  static std::map<uint32_t, TIcon*>& Table()
+  {
+    static std::map<uint32_t, TIcon*> Icons;
+    return Icons;
+  }
+  static uint32_t& NextHandle()
+  {
+    static uint32_t Next = 0x10001;
+    return Next;
+  }
+
+  uint32_t FHandle;
+  int32_t FImage = NoImage;
+};
+
+// Port to the shell and window-system calls the tray icon component makes: a
+// renderer carries them to its notification area and taskbar, nothing more.
+class TTrayMenu;
+
+class TTrayShell {
+public:
+  virtual ~TTrayShell() = default;
+  // Add (NIM_ADD), update (NIM_MODIFY) or remove (NIM_DELETE) the icon Data describes.
+  virtual bool Shell_NotifyIconA(uint32_t Message, const TNotifyIconData& Data) = 0;
+  // Show (SW_SHOW) or hide (SW_HIDE) the taskbar entry of the application window Handle.
+  virtual bool ShowWindow(uint32_t Handle, int32_t Command) = 0;
+  // Return the mouse cursor position in screen coordinates.
+  virtual TPoint GetCursorPos() = 0;
+  // Publish Menu as the icon's own menu, before the icon is added, for the
+  // hosts that show the menu an item publishes (StatusNotifierItem over
+  // com.canonical.dbusmenu); shells without such hosts ignore it.
+  virtual void PublishMenu(TTrayMenu* Menu) { (void)Menu; }
+};
 
 // Close action of a form's close handler; caNone keeps the form open.
 using TCloseAction = int32_t;
@@ -96,14 +227,16 @@ private:
   uint32_t FHandle = 0;
 };
 
-// The notification-area icon component.  Use, as the main window does:
+// The notification-area icon component.  Use, as TBannerPresenter::CreateTray does:
 //   construct with the owner form, the application and the shell (it copies
 //   Application.Icon, takes over the form's OnClose and Application.OnActivate,
 //   keeping the handlers found there and calling them first), then apply the
 //   stored values in this order: SetMenuPop, SetReduireSiFin,
 //   SetPetiteIconeVisible, SetGrandeIconeVisible, SetApplicationCachee,
-//   SetHint; then call Loaded(), which adds the icon.  The shell delivers
-//   presses through TPourHandle::Dispatch(IconData().hWnd, ...).
+//   SetHint; then call Loaded(), which adds the icon.  A renderer delivers the
+//   shell's presses through TPourHandle::Dispatch(IconData().hWnd, Message),
+//   with the press (WM_LBUTTONDOWN, WM_RBUTTONDOWN, ...) as LParam, and draws
+//   the image TIcon::ImageOf(Data.hIcon) names for each record it is handed.
 // The destructor deletes an added icon and puts both saved handlers back.
 class TPiconeBarreTache {
 public:
@@ -165,6 +298,8 @@ public:
   bool LoadDone() const { return FLoadDone; }
   // Return the message window.
   TPourHandle& PourHandle() { return FPourHandle; }
+  // Return the application object the component works in.
+  TTrayApplication& Application() const { return FApplication; }
 
 private:
   friend class TPourHandle;
