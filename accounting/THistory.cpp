@@ -97,9 +97,6 @@ std::string HoursMinutesText(int64_t Seconds)
   return Text;
 }
 
-namespace {
-
-// Write bytes as people read them: "1,5 Mo".
 std::string BytesText(uint64_t Bytes)
 {
   const char* Units[] = {"o", "ko", "Mo", "Go", "To"};
@@ -120,6 +117,8 @@ std::string BytesText(uint64_t Bytes)
       C = ',';
   return Out;
 }
+
+namespace {
 
 std::string Row(const std::string& Label, const TJournalSum& Sum)
 {

@@ -25,5 +25,7 @@ THistory BuildHistory(const TJournalContent& Content);
 std::string FormatHistoryText(const THistory& History);
 // Write the tables as one JSON object: {"days": [...], "months": [...], "terms": [...]}.
 std::string FormatHistoryJson(const THistory& History);
+// Write bytes as people read them: "1,5 Mo".
+std::string BytesText(uint64_t Bytes);
 // Write Seconds as "12 h 05".
 std::string HoursMinutesText(int64_t Seconds);

@@ -55,19 +55,26 @@ std::string FrenchDate(const TCivilDate& Date)
 
 } // namespace
 
+TCivilDate ComputeTermEnd(const TDateTime& Start, int ResetDay, const TDateTime& Now)
+{
+  const int64_t StartDay = DaysFromCivil(Start.Year, Start.Month, Start.Day);
+  const int64_t Today = DaysFromCivil(Now.Year, Now.Month, Now.Day);
+  int64_t End = NextResetAfter(StartDay, ResetDay);
+  if (End <= Today)
+    End = NextResetAfter(Today, ResetDay); // the reset is overdue: the next one from today
+  return CivilFromDays(End);
+}
+
 std::optional<TPace> ComputePace(const std::string& StartDateText, int ResetDay, int32_t PlanHours, int64_t UsedSeconds,
                                  const TDateTime& Now)
 {
   TDateTime Start;
   if (PlanHours <= 0 || !ParseCounterStart(StartDateText, Start))
     return std::nullopt;
-  const int64_t StartDay = DaysFromCivil(Start.Year, Start.Month, Start.Day);
   const int64_t Today = DaysFromCivil(Now.Year, Now.Month, Now.Day);
-  int64_t End = NextResetAfter(StartDay, ResetDay);
-  if (End <= Today)
-    End = NextResetAfter(Today, ResetDay); // the reset is overdue: the next one from today
   TPace Pace;
-  Pace.TermEnd = CivilFromDays(End);
+  Pace.TermEnd = ComputeTermEnd(Start, ResetDay, Now);
+  const int64_t End = DaysFromCivil(Pace.TermEnd.Year, Pace.TermEnd.Month, Pace.TermEnd.Day);
   const int64_t Plan = int64_t(PlanHours) * 3600;
   const int64_t Left = Plan - UsedSeconds;
   const int64_t DaysLeft = std::max<int64_t>(End - Today, 1);

@@ -19,6 +19,9 @@ struct TPace {
 bool ParseCounterStart(const std::string& Text, TDateTime& Value);
 // Answer the reset day in Year-Month: ResetDay clamped to 1 and to the month's last day.
 TCivilDate ResetDateIn(int Year, int Month, int ResetDay);
+// Answer the day the term that started at Start ends, as seen at Now: the next reset day after the start,
+// or after Now when that one is past (the reset is overdue).  ResetDay 0 (no reset-day file) counts as 1.
+TCivilDate ComputeTermEnd(const TDateTime& Start, int ResetDay, const TDateTime& Now);
 // Answer the pace, or none for an unlimited plan (PlanHours 0 or less) or a
 // start that does not parse.  ResetDay 0 (no reset-day file) counts as 1.
 std::optional<TPace> ComputePace(const std::string& StartDateText, int ResetDay, int32_t PlanHours, int64_t UsedSeconds,

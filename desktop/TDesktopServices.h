@@ -7,6 +7,8 @@
 #include "desktop/presenter/TErrorBoundary.h"
 #include "desktop/qt/tray/TTrayShell.h"
 
+class TPlanAlerts;
+
 // What the windows are built over: the core objects and the ports, made before any window.
 struct TDesktopServices {
   TDisplay& Display;
@@ -21,4 +23,10 @@ struct TDesktopServices {
   std::function<int()> ScreenWidth;
   // Whether a tray host is there to bring a hidden banner back; empty answers yes.
   std::function<bool()> TrayHostPresent;
+  // The plan alerts whose shares the menu edits; none leaves "Alertes du forfait…" disabled.
+  TPlanAlerts* Alerts = nullptr;
+  // The accounting state and the clock the history window reads the term, the plan and today from;
+  // none takes the program's state and the system's clock.
+  const TCounterState* State = nullptr;
+  TClock* Clock = nullptr;
 };

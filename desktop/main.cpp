@@ -5,7 +5,9 @@
 
 #include "accounting/TAccounting.h"
 #include "accounting/TDisplay.h"
+#include "accounting/TPlanAlerts.h"
 #include "accounting/TSessionJournal.h"
+#include "desktop/TDesktopAlerts.h"
 #include "platform/TJournalFile.h"
 #include "desktop/StartOptions.h"
 #include "desktop/presenter/TErrorBoundary.h"
@@ -76,7 +78,17 @@ int main(int argc, char** argv)
   TraceStartup("journal and core");
   TQtTrayShell Shell;
   TraceStartup("tray shell");
+  // The plan alerts: the desktop's notification service, else the tray's balloon, else a box that does not
+  // block.  Set before the windows, whose first reload may already cross a share.
+  TQtDesktopNotifier DesktopNotifier(QDBusConnection::sessionBus(), TrayBalloon(Shell));
+  TPlanAlertNotifier AlertNotifier(DesktopNotifier);
+  TPlanAlerts Alerts(AlertNotifier);
+  Accounting.SetPlanAlerts(&Alerts);
+  TraceStartup("plan alerts");
   TDesktopServices Services{Display, Monitor, Accounting, Dialogs, Boundary, Shell, "/proc/self/exe", {}, {}};
+  Services.State = &CounterState;
+  Services.Clock = &Clock;
+  Services.Alerts = &Alerts;
 
   std::unique_ptr<TWindowSet> Windows;
   try {

@@ -1,6 +1,8 @@
 #include "desktop/presenter/TBannerPresenter.h"
 
+#include "accounting/TPlanAlerts.h"
 #include "desktop/presenter/TTexts.h"
+#include "desktop/presenter/TWindowPresenters.h"
 #include "netmon/TNetMonitor.h"
 #include "platform/TError.h"
 #include "resources/TResources.h"
@@ -97,6 +99,17 @@ void TBannerPresenter::Rduite1Click()
   }
 }
 
+void TBannerPresenter::Alertesduforfait1Click()
+{
+  if (FAlerts == nullptr)
+    return;
+  std::string Shares = AlertSharesText(FAlerts->Shares());
+  if (!FDialogs.InputQuery(AlertSharesCaption, AlertSharesPrompt, Shares))
+    return;
+  // A text that does not read raises the French error and keeps the shares and their file as they were.
+  FAlerts->SetSharesText(Shares);
+}
+
 void TBannerPresenter::TrayHostChanged(bool Present)
 {
   if (!Present && !FPort.BannerVisible())
@@ -112,6 +125,7 @@ constexpr struct {
 } WindowCommands[] = {
     {TCommand::Voirledtaildesconnexions1, TWindowId::Form2},
     {TCommand::VoirJaugeAgrandie1, TWindowId::Form3},
+    {TCommand::Historique1, TWindowId::Form5},
     {TCommand::VersionInfo1, TWindowId::VerAboutBox},
     {TCommand::Unpetitcoupdemain1, TWindowId::Form4},
 };
@@ -146,6 +160,8 @@ bool TBannerPresenter::Run(TCommand Command)
       Guard([this, Handler = Entry.Handler] { (FAccounting.*Handler)(); });
   if (Command == TCommand::Rduite1)
     Rduite1Click();
+  if (Command == TCommand::Alertesduforfait1)
+    Guard([this] { Alertesduforfait1Click(); });
   if (Command == TCommand::Aproposde1) {
     const std::string Text = AboutMessageText();
     Guard([this, &Text] { FDialogs.ShowMessage(Text); });
@@ -165,6 +181,8 @@ std::vector<TMenuItem> TBannerPresenter::Menu() const
       Entry.Enabled = FDisplay.Form1.Raccrocher1.Enabled;
     else if (Entry.Command == TCommand::Rduite1)
       Entry.Checked = FMasked;
+    else if (Entry.Command == TCommand::Alertesduforfait1)
+      Entry.Enabled = FAlerts != nullptr;
   }
   return Items;
 }
@@ -191,6 +209,9 @@ int32_t TBannerPresenter::TrayImage() const
 
 bool TBannerPresenter::RenderTray()
 {
+  // The tooltip follows the pace, which each tick and each command on the plan may change.
+  if (FTray && FTray->Hint() != TrayTooltip())
+    FTray->SetHint(TrayTooltip());
   const int32_t Image = TrayImage();
   if (Image == FShownTrayImage)
     return false;
@@ -208,7 +229,7 @@ bool TBannerPresenter::RenderTray()
 
 std::string TBannerPresenter::TrayTooltip() const
 {
-  return TrayHint;
+  return PaceTooltip(FDisplay.Pace);
 }
 
 std::vector<TRect> ScaleRects(const std::vector<TRect>& Rects, int32_t Scale)

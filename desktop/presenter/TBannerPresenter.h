@@ -14,6 +14,8 @@
 #include "platform/TDialogs.h"
 #include "platform/TRegion.h"
 
+class TPlanAlerts;
+
 // Distance by which the banner tucks itself away, at scale 1: the Top of the handle origine.
 inline constexpr int32_t HandleTop = 48;
 // Height of the banner window at scale 1.
@@ -27,7 +29,7 @@ inline constexpr int32_t MarqueeInterval = 100;
 inline constexpr int32_t AccountingInterval = 1000;
 
 // The windows a command or a gesture shows.
-enum class TWindowId { Form2, Form3, Form4, VerAboutBox };
+enum class TWindowId { Form2, Form3, Form4, VerAboutBox, Form5 };
 
 // When FormCreate's last step, the first reload, runs: inside it, or once the banner is first on screen.
 enum class TFirstReload { InFormCreate, AfterFirstShow };
@@ -80,6 +82,8 @@ public:
   int32_t ScreenWidth() const { return FScreenWidth ? FScreenWidth() : 1024; }
   // Set how to ask whether a tray host is there to bring a hidden banner back; unset answers yes.
   void SetTrayHostPresent(std::function<bool()> Present) { FTrayHostPresent = std::move(Present); }
+  // Set the plan alerts whose shares "Alertes du forfait…" edits; none leaves the entry disabled.
+  void SetPlanAlerts(TPlanAlerts* Alerts) { FAlerts = Alerts; }
 
   // Events, named as the spec's handlers.
   // Stop the tick, tuck, take the screen's width, prepare the state, rebuild the grid, start the tick, reload.
@@ -149,6 +153,8 @@ public:
 private:
   // "Masquer": remove the mark and show, or refuse without a tray host, or set the mark and hide.
   void Rduite1Click();
+  // "Alertes du forfait…": ask for the shares, starting from the current ones, and keep them.
+  void Alertesduforfait1Click();
 
   TDisplay& FDisplay;
   TAccounting& FAccounting;
@@ -161,6 +167,7 @@ private:
   int32_t FScale = 1;
   std::function<int32_t()> FScreenWidth;
   std::function<bool()> FTrayHostPresent;
+  TPlanAlerts* FAlerts = nullptr;
   bool FMasked = false;
   // The banner's own icon, into which the current frame is loaded.
   TIcon FIcon;

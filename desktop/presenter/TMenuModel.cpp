@@ -29,11 +29,13 @@ const std::vector<TMenuItem>& MenuDesign()
   static const std::vector<TMenuItem> Items = {
       Item("Voirledtaildesconnexions1", "Voir le détail des connexions", TCommand::Voirledtaildesconnexions1),
       Item("VoirJaugeAgrandie1", "Voir Jauge Agrandie", TCommand::VoirJaugeAgrandie1),
+      Item("Historique1", "Historique", TCommand::Historique1),
       Item("Rinitialiserlecompteur1", "Réinitialiser le compteur", TCommand::Rinitialiserlecompteur1),
       Submenu("JourdeRAZ1", "Jour de R.A.Z."),
       Item("Changer1", "Changer", TCommand::Changer1, "JourdeRAZ1"),
       Item("Voir1", "Voir", TCommand::Voir1, "JourdeRAZ1"),
       Item("Fixerleforfait1", "Fixer le forfait", TCommand::Fixerleforfait1),
+      Item("Alertesduforfait1", "Alertes du forfait…", TCommand::Alertesduforfait1),
       Item("Rduite1", "Masquer", TCommand::Rduite1),
       Item("Aproposde1", "A propos de ...", TCommand::Aproposde1),
       Item("VersionInfo1", "Version Info", TCommand::VersionInfo1),

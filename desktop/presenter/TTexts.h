@@ -11,11 +11,16 @@ inline constexpr const char* TrayHint = "Tavrelo - (c) 2003-2026 les auteurs de 
 inline constexpr const char* NoTrayHostText =
     "Le bandeau ne peut pas être masqué : aucune zone de notification n'est présente sur ce bureau pour le "
     "faire réapparaître.";
+// The input query of "Alertes du forfait…".
+inline constexpr const char* AlertSharesCaption = "Alertes du forfait";
+inline constexpr const char* AlertSharesPrompt =
+    "Alerter lorsque ces parts du forfait sont atteintes, en %, séparées par des virgules (vide : aucune alerte)";
 // Window captions.
 inline constexpr const char* Form2Caption = "Etat des connexions";
 inline constexpr const char* Form3Caption = "Jauge";
 inline constexpr const char* Form4Caption = "Je vous dois des ex-complications";
 inline constexpr const char* AboutBoxCaption = "A propos";
+inline constexpr const char* Form5Caption = "Historique";
 // The banner's fixed labels and their resting captions.
 inline constexpr const char* Label3Caption = "Débit E/S:";
 inline constexpr const char* Label7Caption = "o/s ";

@@ -89,3 +89,16 @@ int32_t GaugePercent(const TGaugeState& State);
 std::string GaugeText(const TGaugeState& State);
 // Answer the bar's length in whole pixels within Pixels, in proportion to Progress within the bounds.
 int32_t GaugeBarLength(const TGaugeState& State, int32_t Pixels);
+
+// Size of the enlarged gauge, and height of the strip under it that shows the pace when there is one.
+inline constexpr int32_t Form3Width = 155;
+inline constexpr int32_t Form3GaugeHeight = 446;
+inline constexpr int32_t Form3PaceHeight = 66;
+// Answer the pace as the gauge window shows it, on lines short enough for its width, or an empty text
+// when there is no pace (an unlimited plan).
+std::string GaugePaceText(const TPaceDisplay& Pace);
+// Answer the pace as the tray's tooltip shows it, within the tooltip's 63 characters, or TrayHint when
+// there is no pace.
+std::string PaceTooltip(const TPaceDisplay& Pace);
+// Write the ISO date "2026-12-24" as "24/12/2026", or as "24/12" without its year when Short.
+std::string FrenchDate(const std::string& IsoDate, bool Short = false);

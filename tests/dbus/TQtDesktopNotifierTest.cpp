@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/dbus/TQtDesktopNotifier.h"
+#include "tests/dbus/TDunstTest.h"
 #include "tests/dbus/TestBus.h"
 
 namespace {
@@ -49,45 +50,9 @@ TEST(TQtDesktopNotifierTest, WithoutANotificationServiceTheBalloonElseABoxThatDo
   EXPECT_EQ(Shown, "Forfait Internet | 95 % du forfait utilisé : 47 h 30 sur 50 h | critical");
 }
 
-// Run a command with the test bus as the session bus; answer its output.
-QByteArray RunWithBus(TTestBus& Bus, const QString& Program, const QStringList& Arguments)
+TEST_F(TDunstTest, ARealDunstShowsTheAlertsEachReplacingThePrevious)
 {
-  QProcess Process;
-  QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-  Environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), Bus.Address);
-  Process.setProcessEnvironment(Environment);
-  Process.start(Program, Arguments);
-  Process.waitForFinished(10000);
-  return Process.readAllStandardOutput();
-}
-
-TEST(TQtDesktopNotifierTest, ARealDunstShowsTheAlertsEachReplacingThePrevious)
-{
-  TTestBus Bus(QStringLiteral("dunst"));
-  ASSERT_TRUE(Bus.Connection->isConnected());
-  // dunst draws on an X server of its own.
-  QProcess Xvfb;
-  Xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                      QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
-                                      QStringLiteral("tcp")});
-  if (!Xvfb.waitForReadyRead(10000))
-    GTEST_SKIP() << "no Xvfb";
-  const QString Display = QStringLiteral(":") + QString::fromUtf8(Xvfb.readLine()).trimmed();
-  QProcess Dunst;
-  QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-  Environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), Bus.Address);
-  Environment.insert(QStringLiteral("DISPLAY"), Display);
-  Environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-  Dunst.setProcessEnvironment(Environment);
-  Dunst.start(QStringLiteral("dunst"), {QStringLiteral("-config"), QStringLiteral("/dev/null")});
-  ASSERT_TRUE(WaitFor([&] { return Bus.HasOwner(QStringLiteral("org.freedesktop.Notifications")); }))
-      << "dunst took the notification service";
-
-  bool BalloonAsked = false;
-  TQtDesktopNotifier Notifier(*Bus.Connection, [&](const QString&, const QString&, bool) {
-    BalloonAsked = true;
-    return true;
-  });
+  TQtDesktopNotifier Notifier(*Bus.Connection, RecordingBalloon());
   Notifier.ShowAlert(Eighty);
   EXPECT_EQ(Notifier.LastWay(), TQtDesktopNotifier::TWay::Notification);
   const uint32_t Id = Notifier.LastId();
@@ -99,21 +64,8 @@ TEST(TQtDesktopNotifierTest, ARealDunstShowsTheAlertsEachReplacingThePrevious)
 
   // Closed, the notifications go to dunst's history, which dunstctl reads back
   // (dunst 1.9 does not list the urgency: a critical one never times out).
-  const auto ReadHistory = [&](int Count) {
-    QJsonArray History;
-    WaitFor([&] {
-      RunWithBus(Bus, QStringLiteral("dunstctl"), {QStringLiteral("close-all")});
-      const QJsonDocument Json =
-          QJsonDocument::fromJson(RunWithBus(Bus, QStringLiteral("dunstctl"), {QStringLiteral("history")}));
-      History = Json.object().value(QStringLiteral("data")).toArray().at(0).toArray();
-      return History.size() >= Count;
-    });
-    return History;
-  };
-  const auto Field = [](const QJsonValue& Entry, const char* Name) {
-    return Entry.toObject().value(QLatin1String(Name)).toObject().value(QStringLiteral("data")).toVariant().toString();
-  };
-  QJsonArray History = ReadHistory(1);
+  const auto Field = &TDunst::Field;
+  QJsonArray History = Dunst->History(1);
   ASSERT_EQ(History.size(), 1) << "one notification, replaced in place";
   EXPECT_EQ(Field(History.at(0), "summary"), "Forfait Internet");
   EXPECT_EQ(Field(History.at(0), "body"), QString::fromStdString(NinetyFive.Body));
@@ -123,15 +75,10 @@ TEST(TQtDesktopNotifierTest, ARealDunstShowsTheAlertsEachReplacingThePrevious)
 
   // A normal one times out (dunst's default for the normal urgency).
   Notifier.ShowAlert(Eighty);
-  History = ReadHistory(2);
+  History = Dunst->History(2);
   ASSERT_EQ(History.size(), 2);
   EXPECT_EQ(Field(History.at(0), "body"), QString::fromStdString(Eighty.Body)) << "the newest first";
   EXPECT_NE(Field(History.at(0), "timeout"), "0");
-
-  Dunst.terminate();
-  Dunst.waitForFinished(5000);
-  Xvfb.terminate();
-  Xvfb.waitForFinished(5000);
 }
 
 } // namespace

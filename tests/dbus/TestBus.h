@@ -5,6 +5,10 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -87,4 +91,73 @@ private:
   QProcess FDaemon;
   QString FName;
   std::vector<std::unique_ptr<QProcess>> FServices;
+};
+
+// Run a command with Bus as the session bus; answer its output.
+inline QByteArray RunWithBus(TTestBus& Bus, const QString& Program, const QStringList& Arguments)
+{
+  QProcess Process;
+  QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+  Environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), Bus.Address);
+  Process.setProcessEnvironment(Environment);
+  Process.start(Program, Arguments);
+  Process.waitForFinished(10000);
+  return Process.readAllStandardOutput();
+}
+
+// dunst serving the notifications of Bus, drawing on an Xvfb of its own; both ended with the object.
+class TDunst {
+public:
+  explicit TDunst(TTestBus& Bus) : FBus(Bus)
+  {
+    FXvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                         QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
+                                         QStringLiteral("tcp")});
+    if (!FXvfb.waitForReadyRead(10000))
+      return;
+    XvfbStarted = true;
+    const QString Display = QStringLiteral(":") + QString::fromUtf8(FXvfb.readLine()).trimmed();
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), Bus.Address);
+    Environment.insert(QStringLiteral("DISPLAY"), Display);
+    Environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    FDunst.setProcessEnvironment(Environment);
+    FDunst.start(QStringLiteral("dunst"), {QStringLiteral("-config"), QStringLiteral("/dev/null")});
+    Serving = WaitFor([&] { return Bus.HasOwner(QStringLiteral("org.freedesktop.Notifications")); });
+  }
+  ~TDunst()
+  {
+    FDunst.terminate();
+    FDunst.waitForFinished(5000);
+    FXvfb.terminate();
+    FXvfb.waitForFinished(5000);
+  }
+
+  // Close every notification, so that dunst's history holds them, and answer the history, newest first, once it
+  // holds at least Count of them (or what it holds after the deadline).
+  QJsonArray History(int Count)
+  {
+    QJsonArray Entries;
+    WaitFor([&] {
+      RunWithBus(FBus, QStringLiteral("dunstctl"), {QStringLiteral("close-all")});
+      const QJsonDocument Json =
+          QJsonDocument::fromJson(RunWithBus(FBus, QStringLiteral("dunstctl"), {QStringLiteral("history")}));
+      Entries = Json.object().value(QStringLiteral("data")).toArray().at(0).toArray();
+      return Entries.size() >= Count;
+    });
+    return Entries;
+  }
+  // Answer the field Name of a history entry as text.
+  static QString Field(const QJsonValue& Entry, const char* Name)
+  {
+    return Entry.toObject().value(QLatin1String(Name)).toObject().value(QStringLiteral("data")).toVariant().toString();
+  }
+
+  bool XvfbStarted = false;
+  bool Serving = false;
+
+private:
+  TTestBus& FBus;
+  QProcess FXvfb;
+  QProcess FDunst;
 };

@@ -26,9 +26,9 @@ if not shutil.which('Xvfb'):
     sys.exit(SKIP)
 
 # The banner menu's entries as designed (desktop/presenter/TMenuModel.cpp), top to bottom.
-TOP_LABELS = ['Voir le détail des connexions', 'Voir Jauge Agrandie', 'Réinitialiser le compteur', 'Jour de R.A.Z.',
-              'Fixer le forfait', 'Masquer', 'A propos de ...', 'Version Info', 'Un petit coup de main', 'Décrocher',
-              'Raccrocher', 'Quitter']
+TOP_LABELS = ['Voir le détail des connexions', 'Voir Jauge Agrandie', 'Historique', 'Réinitialiser le compteur',
+              'Jour de R.A.Z.', 'Fixer le forfait', 'Alertes du forfait…', 'Masquer', 'A propos de ...', 'Version Info',
+              'Un petit coup de main', 'Décrocher', 'Raccrocher', 'Quitter']
 SUBMENU_LABELS = ['Changer', 'Voir']
 
 checks = Checks()

@@ -175,7 +175,7 @@ TEST_F(Banner, RightClickAnywhereOpensThePopupMenuAtThePointer)
   }
 }
 
-TEST_F(Banner, PopupMenuHasItsFourteenItemsInOrder)
+TEST_F(Banner, PopupMenuHasItsItemsInOrder)
 {
   struct TItem {
     const char* Name;
@@ -184,9 +184,11 @@ TEST_F(Banner, PopupMenuHasItsFourteenItemsInOrder)
   const TItem Top[] = {
       {"Voirledtaildesconnexions1", "Voir le détail des connexions"},
       {"VoirJaugeAgrandie1", "Voir Jauge Agrandie"},
+      {"Historique1", "Historique"},
       {"Rinitialiserlecompteur1", "Réinitialiser le compteur"},
       {"JourdeRAZ1", "Jour de R.A.Z."},
       {"Fixerleforfait1", "Fixer le forfait"},
+      {"Alertesduforfait1", "Alertes du forfait…"},
       {"Rduite1", "Masquer"},
       {"Aproposde1", "A propos de ..."},
       {"VersionInfo1", "Version Info"},
@@ -209,7 +211,7 @@ TEST_F(Banner, PopupMenuHasItsFourteenItemsInOrder)
     }
   };
   Check(Form1->PopupMenu1, Top, std::size(Top));
-  ASSERT_EQ(Form1->PopupMenu1->actions()[3]->menu(), Form1->JourdeRAZ1);
+  ASSERT_EQ(Form1->PopupMenu1->actions()[4]->menu(), Form1->JourdeRAZ1);
   Check(Form1->JourdeRAZ1, Sub, std::size(Sub));
   EXPECT_EQ(Form1->PiconeBarreTache1->MenuPop() != nullptr, true);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "accounting/TAccounting.h"
+#include "accounting/TPlanAlerts.h"
 #include "desktop/TDesktopServices.h"
 #include "desktop/presenter/TErrorBoundary.h"
 #include "tests/doubles/TFakeIpHelper.h"
@@ -62,6 +63,13 @@ public:
   std::function<void()> While;
 };
 
+// Notifier that records every alert, in order.
+class TRecordingNotifier : public TNotifier {
+public:
+  void Notify(const TPlanAlert& Alert) override { Alerts.push_back(Alert); }
+  std::vector<TPlanAlert> Alerts;
+};
+
 // Application port over the real windows that only records the termination.
 class TTestAppPort : public TQtAppPort {
 public:
@@ -73,7 +81,13 @@ public:
 // The core over fakes, run in an empty temporary directory, and the window set built over it.
 struct TDesktopRig {
   // Enter an empty temporary directory.
-  TDesktopRig() : Previous(std::filesystem::current_path()) { std::filesystem::current_path(Dir.path().toStdString()); }
+  TDesktopRig() : Previous(std::filesystem::current_path())
+  {
+    std::filesystem::current_path(Dir.path().toStdString());
+    Services.State = &State;
+    Services.Clock = &Clock;
+    Services.Alerts = &Alerts;
+  }
   // Destroy the windows and go back to the previous directory.
   ~TDesktopRig()
   {
@@ -125,6 +139,8 @@ struct TDesktopRig {
   TErrorBoundary Boundary{Box};
   TAccounting Accounting{State, Display, Monitor, Clock, Dialogs, Beep, Dialler, App};
   TRecordingTrayShell Shell;
+  TRecordingNotifier Notifier;
+  TPlanAlerts Alerts{Notifier};
   TDesktopServices Services{Display, Monitor, Accounting, Dialogs, Boundary, Shell, "/proc/self/exe", [] { return 1024; }, {}};
   std::unique_ptr<TWindowSet> Windows;
 };

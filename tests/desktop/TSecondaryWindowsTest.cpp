@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "desktop/presenter/TWindowPresenters.h"
 #include "tests/desktop/TDesktopRig.h"
 #include "desktop/qt/widgets/TGauge.h"
 #include "desktop/qt/windows/BannerWindow.h"
@@ -189,7 +190,9 @@ TEST_F(SecondaryWindows, ConnectionGridFollowsTheWindowsWidthAndWritesItsHeaderF
 TEST_F(SecondaryWindows, GaugeWindowIsAFixedVerticalGaugeThatFollowsItsRecord)
 {
   EXPECT_EQ(Rig.Windows->Form3()->windowTitle(), "Jauge");
-  EXPECT_EQ(Rig.Windows->Form3()->size(), QSize(155, 446));
+  // The new counter's plan has a pace: its strip sits under the gauge, which keeps its size.
+  ASSERT_TRUE(Rig.Display.Pace.Shown);
+  EXPECT_EQ(Rig.Windows->Form3()->size(), QSize(155, 446 + Form3PaceHeight));
   EXPECT_EQ(Rig.Windows->Form3()->Gauge1->geometry(), QRect(0, 0, 155, 446));
   EXPECT_EQ(Rig.Windows->Form3()->Gauge1->Kind(), TGauge::gkVerticalBar);
   EXPECT_TRUE(Rig.Windows->Form3()->Gauge1->ShowText());

@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "desktop/presenter/TWindowPresenters.h"
+#include "platform/Cp1252.h"
 #include "tests/desktop/TDesktopRig.h"
 #include "desktop/qt/widgets/TGauge.h"
 #include "desktop/qt/windows/BannerWindow.h"
@@ -53,11 +55,16 @@ TEST(WindowSet, BuildsTheFiveWindowsInOrderWithTheBannerTuckedAndTheSplashShown)
   EXPECT_EQ(Rig.Display.Form2.Label2.Caption, "0/3");
   EXPECT_EQ(Rig.Windows->Form2()->Label2->text(), "0/3");
 
-  // The tray icon was added once, with the application icon and its hint.
-  ASSERT_EQ(Rig.Shell.Calls.size(), 1u);
+  // The tray icon was added once, with the application icon and its hint, before the counter was read;
+  // then the tooltip took the pace of the new counter's plan of one hour.
+  ASSERT_EQ(Rig.Shell.Calls.size(), 2u);
   EXPECT_EQ(Rig.Shell.Calls[0].Message, NIM_ADD);
   EXPECT_STREQ(Rig.Shell.Calls[0].Data.szTip, TrayHint);
   EXPECT_EQ(Rig.Shell.Calls[0].Data.hIcon, Form1->PiconeBarreTache1->Icone().Handle());
+  EXPECT_EQ(Rig.Shell.Calls[1].Message, NIM_MODIFY);
+  ASSERT_TRUE(Rig.Display.Pace.Shown);
+  EXPECT_EQ(Cp1252ToUtf8(Rig.Shell.Calls[1].Data.szTip), PaceTooltip(Rig.Display.Pace));
+  EXPECT_EQ(Rig.Shell.Calls[1].Data.hIcon, Form1->PiconeBarreTache1->Icone().Handle());
   EXPECT_TRUE(Rig.Box.Texts.empty());
 }
 

@@ -132,7 +132,8 @@ has_focus() {
 }
 # Answer whether a popup menu of the program is viewable: a top-level override-redirect window other than the banner.
 menu_open() { "$probe" popups "$app_pid" | grep -vqx "$banner"; }
-# Open the banner's menu with a right click on the tongue and pick the item Steps down with the keyboard.
+# Open the banner's menu with a right click on the tongue and pick the item Steps down with the keyboard:
+# 1 "Voir le détail des connexions", 2 "Voir Jauge Agrandie", 6 "Fixer le forfait", 8 "Masquer".
 pick() {
   local x try
   # A click that lands while the drifting tongue moves away from under the pointer is tried again.
@@ -202,7 +203,7 @@ banner_y_is -48 || fail "the banner left its tucked place while drifting"
 
 # A modal box above the help window, which stays on top: "Fixer le forfait" opens an input box.
 step "input box"
-pick 5
+pick 6
 waitfor 5 box_open || fail "no box opened for the plan"
 box=$(new_windows | head -n1)
 waitfor 5 above "$box" "$help" || fail "the input box is below the help window"
@@ -253,7 +254,7 @@ waitfor 5 banner_y_is -48 || fail "the pointer on the skin did not tuck the bann
 
 # "Masquer" with no tray host: refused with a message, the banner stays.
 step "Masquer without a tray"
-pick 6
+pick 8
 waitfor 5 box_open || fail "hiding the banner with no tray host was not refused"
 box=$(new_windows | head -n1)
 banner_state_is IsViewable || fail "the banner was hidden with no tray host"
@@ -272,7 +273,7 @@ waitfor 10 tray_up || fail "trayer did not take the tray"
 hidden=""
 deadline=$((SECONDS + 10))
 while [ $SECONDS -lt $deadline ]; do
-  pick 6
+  pick 8
   if waitfor 2 banner_state_is IsUnMapped; then hidden=yes; break; fi
   # The program has not seen the tray yet: its refusal is on screen.
   box_open && xdotool key Return && waitfor 5 eval '! box_open'

@@ -1,6 +1,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "desktop/presenter/TWindowPresenters.h"
+
 #include "accounting/TCounterStore.h"
 #include "desktop/presenter/TTexts.h"
 #include "accounting/TCounterStore.h"
@@ -175,7 +177,9 @@ TEST(BannerPresenter, TrayFrameCyclesWhileConnectedAndTheMarkerBlinksOnceThePlan
   Rig.Presenter.FormCreate();
   ASSERT_TRUE(CounterFileExists());
   EXPECT_EQ(Rig.Presenter.TrayFrame(), ApplicationIcon);
-  EXPECT_EQ(Rig.Presenter.TrayTooltip(), TrayHint);
+  // The new counter's plan of one hour has a pace, which the tooltip shows within its 63 characters.
+  ASSERT_TRUE(Rig.Display.Pace.Shown);
+  EXPECT_EQ(Rig.Presenter.TrayTooltip(), PaceTooltip(Rig.Display.Pace));
   EXPECT_LE(Rig.Presenter.TrayTooltip().size(), 63u);
   Rig.IpHelper.IfRows = {MakeIfRow(2, "wan0", {0, 1, 2, 3, 4, 5}, 1000, 2000)};
   Rig.Connected.Connected = true;

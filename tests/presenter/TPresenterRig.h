@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "accounting/TPlanAlerts.h"
 #include "desktop/presenter/TBannerPresenter.h"
 #include "tests/doubles/TAccountingRig.h"
 #include "tests/doubles/TScratchDirectory.h"
@@ -36,6 +37,13 @@ public:
   std::vector<std::string> Texts;
 };
 
+// Notifier that records every alert, as the desktop's notification service would show them, in order.
+class TListNotifier : public TNotifier {
+public:
+  void Notify(const TPlanAlert& Alert) override { Alerts.push_back(Alert); }
+  std::vector<TPlanAlert> Alerts;
+};
+
 // The core over fakes in a scratch directory, and the banner's presenter over a recording port.
 struct TPresenterRig : TAccountingRig {
   TPresenterRig() { Presenter.SetScreenWidth([this] { return ScreenWidth; }); }
@@ -43,6 +51,7 @@ struct TPresenterRig : TAccountingRig {
   TListErrorBox Box;
   TErrorBoundary Boundary{Box};
   TFakeBannerPort Port;
+  TListNotifier Notifier;
   int32_t ScreenWidth = 1024;
   TBannerPresenter Presenter{Display, Accounting, Monitor, Dialogs, Boundary, Port};
 };

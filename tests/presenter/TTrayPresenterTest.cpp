@@ -1,5 +1,9 @@
 // Part 3.3 with no window system: the tray component's rules and the banner's use of it, in tables.
 #include <gtest/gtest.h>
+
+#include "accounting/TCounterStore.h"
+#include "desktop/presenter/TWindowPresenters.h"
+#include "platform/Cp1252.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -250,6 +254,8 @@ TEST(TrayPresenter, TheBannerAppliesTheStoredValuesThenLoads)
 TEST(TrayPresenter, EachConnectedTickShowsTheNextFrameAndTheApplicationIconAfter)
 {
   TBannerTrayRig Rig;
+  // An unlimited plan has no pace: the tooltip stays the plain hint and only the frames change.
+  WriteCounterFile({"05/03/2026 21:07:45", "0", "0"});
   Rig.Presenter.FormCreate();
   Rig.IpHelper.IfRows = {MakeIfRow(2, "wan0", {0, 1, 2, 3, 4, 5}, 1000, 2000)};
   const std::string Tip = " tip " + std::string(TrayHint);
@@ -278,6 +284,30 @@ TEST(TrayPresenter, EachConnectedTickShowsTheNextFrameAndTheApplicationIconAfter
     EXPECT_EQ(Rig.Presenter.RenderTray(), false);
   }
   EXPECT_EQ(Rig.Box.Texts, std::vector<std::string>{});
+}
+
+TEST(TrayPresenter, TheTooltipFollowsThePaceAndAnUnlimitedPlanGivesThePlainHint)
+{
+  TBannerTrayRig Rig;
+  Rig.Clock.Time = {2026, 12, 13, 10, 0, 0};
+  WriteCounterFile({"05/12/2026 10:00:00", std::to_string(20 * 3600), "50"});
+  Rig.Presenter.FormCreate();
+  ASSERT_TRUE(Rig.Display.Pace.Shown);
+  const std::string Paced = PaceTooltip(Rig.Display.Pace);
+  ASSERT_NE(Paced, TrayHint);
+  Rig.Shell.Calls.clear();
+  EXPECT_FALSE(Rig.Presenter.RenderTray()) << "the image did not change";
+  // The icon record carries the tooltip in the ANSI code page.
+  EXPECT_EQ(Rig.Shell.Calls, (TCalls{"modify image -1 tip " + Utf8ToCp1252(Paced)}));
+  EXPECT_EQ(Rig.Presenter.Tray()->Hint(), Paced);
+  Rig.Shell.Calls.clear();
+  Rig.Presenter.RenderTray();
+  EXPECT_EQ(Rig.Shell.Calls, TCalls{}) << "an unchanged tooltip makes no call";
+
+  Rig.Dialogs.Then({true, "0", {}});
+  ASSERT_TRUE(Rig.Presenter.Run(TCommand::Fixerleforfait1));
+  Rig.Presenter.RenderTray();
+  EXPECT_EQ(Rig.Shell.Calls, (TCalls{"modify image -1 tip " + std::string(TrayHint)}));
 }
 
 TEST(TrayPresenter, ALeftPressShowsTheBannerTheMenuCommandHid)

@@ -3,6 +3,10 @@
 
 #include "desktop/presenter/TTexts.h"
 #include "desktop/presenter/TWindowPresenters.h"
+#include "platform/Cp1252.h"
+#include "accounting/TCounterStore.h"
+#include "tests/presenter/TPresenterRig.h"
+#include <fstream>
 
 namespace {
 
@@ -105,7 +109,7 @@ namespace {
 TEST(WindowBuild, OnlyTheSplashIsBuiltAtItsStepTheHiddenWindowsOnFirstShow)
 {
   EXPECT_EQ(WindowBuild(TWindowId::VerAboutBox), TWindowBuild::AtStartup);
-  for (const TWindowId Window : {TWindowId::Form2, TWindowId::Form3, TWindowId::Form4})
+  for (const TWindowId Window : {TWindowId::Form2, TWindowId::Form3, TWindowId::Form4, TWindowId::Form5})
     EXPECT_EQ(WindowBuild(Window), TWindowBuild::OnFirstShow);
   // Each window's step names it; the steps that build no window name none.
   std::vector<TWindowId> Built;
@@ -114,6 +118,53 @@ TEST(WindowBuild, OnlyTheSplashIsBuiltAtItsStepTheHiddenWindowsOnFirstShow)
       Built.push_back(*Window);
   EXPECT_EQ(Built, (std::vector<TWindowId>{TWindowId::VerAboutBox, TWindowId::Form2, TWindowId::Form4,
                                            TWindowId::Form3}));
+}
+
+TEST(PaceTexts, TooltipAndGaugeSayWhenThePlanRunsOutAndWhatADayIsLeft)
+{
+  struct TCase {
+    TPaceDisplay Pace;
+    const char* Tooltip;
+    const char* Gauge;
+  } Cases[] = {
+      {{false, "", "", "", 0}, TrayHint, ""},
+      {{true, "", "2027-01-05", "2026-12-24", 4320}, "Tavrelo - épuisé le 24/12 ; 1 h 12/jour jusqu'au 05/01",
+       "À ce rythme :\népuisé le 24/12/2026\n1 h 12 par jour\njusqu'au 05/01/2027"},
+      {{true, "", "2027-01-05", "", 35999}, "Tavrelo - le forfait tient ; 9 h 59/jour jusqu'au 05/01",
+       "À ce rythme :\nle forfait tient\n9 h 59 par jour\njusqu'au 05/01/2027"},
+      {{true, "", "2027-03-01", "2026-12-13", 0}, "Tavrelo - forfait épuisé, R.A.Z. le 01/03",
+       "Forfait épuisé\nR.A.Z. le 01/03/2027"},
+      // The largest plan, all of it left for one day: the tooltip keeps within its 63 characters.
+      {{true, "", "2027-01-05", "", int64_t(2147483647) * 3600}, "Tavrelo - le forfait tient ; 2147483647 h 00/jour",
+       "À ce rythme :\nle forfait tient\n2147483647 h 00 par jour\njusqu'au 05/01/2027"},
+  };
+  for (const TCase& Case : Cases) {
+    const std::string Tip = PaceTooltip(Case.Pace);
+    EXPECT_EQ(Tip, Case.Tooltip);
+    EXPECT_LE(Utf8ToCp1252(Tip).size(), 63u) << Tip;
+    EXPECT_EQ(GaugePaceText(Case.Pace), Case.Gauge);
+  }
+}
+
+TEST(PaceTexts, TheTrayTooltipFollowsThePlanAndAnUnlimitedPlanShowsNone)
+{
+  struct TCase {
+    const char* Plan;
+    bool Paced;
+  } Cases[] = {{"50", true}, {"0", false}};
+  for (const TCase& Case : Cases) {
+    TPresenterRig Rig;
+    Rig.Clock.Time = {2026, 12, 13, 10, 0, 0};
+    std::ofstream(CounterFileName, std::ios::binary)
+        << "05/12/2026 10:00:00\r\n" << 20 * 3600 << "\r\n" << Case.Plan << "\r\n";
+    Rig.Presenter.FormCreate();
+    const std::string Tip = Rig.Presenter.TrayTooltip();
+    EXPECT_EQ(Tip != TrayHint, Case.Paced) << Tip;
+    EXPECT_EQ(Tip, PaceTooltip(Rig.Display.Pace));
+    if (Case.Paced) {
+      EXPECT_NE(Tip.find("épuisé le "), std::string::npos) << Tip;
+    }
+  }
 }
 
 } // namespace

@@ -22,6 +22,8 @@
 #include "desktop/qt/windows/ConnectionStateWindow.h"
 #include "desktop/qt/windows/GaugeWindow.h"
 #include "desktop/qt/windows/HelpWindow.h"
+#include "desktop/qt/windows/HistoryWindow.h"
+#include "desktop/x11/TX11Desktop.h"
 #include "desktop/qt/windows/AboutBox.h"
 #include "desktop/qt/windows/WindowHelpers.h"
 
@@ -86,6 +88,7 @@ TForm1::TForm1(TDesktopServices& Services, TTrayApplication& Application)
   Form1 = this;
   FPresenter.SetScreenWidth([this] { return ScreenWidth(); });
   FPresenter.SetTrayHostPresent([this] { return !FServices.TrayHostPresent || FServices.TrayHostPresent(); });
+  FPresenter.SetPlanAlerts(Services.Alerts);
   LoadDesign();
   // The first reload waits for the banner to be on screen: see FirstShown.
   FPresenter.FormCreate(TFirstReload::AfterFirstShow);
@@ -98,6 +101,7 @@ void TForm1::FirstShown()
 
 TForm1::~TForm1()
 {
+  FForm5.reset();
   FPresenter.DestroyTray();
   PiconeBarreTache1 = nullptr;
   if (Form1 == this)
@@ -201,11 +205,13 @@ void TForm1::BuildMenu()
   }
   Voirledtaildesconnexions1 = MenuAction("Voirledtaildesconnexions1");
   VoirJaugeAgrandie1 = MenuAction("VoirJaugeAgrandie1");
+  Historique1 = MenuAction("Historique1");
   Rinitialiserlecompteur1 = MenuAction("Rinitialiserlecompteur1");
   JourdeRAZ1 = PopupMenu1->findChild<QMenu*>(QStringLiteral("JourdeRAZ1"));
   Changer1 = MenuAction("Changer1");
   Voir1 = MenuAction("Voir1");
   Fixerleforfait1 = MenuAction("Fixerleforfait1");
+  Alertesduforfait1 = MenuAction("Alertesduforfait1");
   Rduite1 = MenuAction("Rduite1");
   Aproposde1 = MenuAction("Aproposde1");
   VersionInfo1 = MenuAction("VersionInfo1");
@@ -295,6 +301,13 @@ void TForm1::ShowInFront(TWindowId Window)
     break;
   case TWindowId::VerAboutBox:
     ::ShowInFront(VerAboutBox);
+    break;
+  case TWindowId::Form5:
+    if (FForm5 == nullptr) {
+      FForm5 = std::make_unique<TForm5>(FServices);
+      TX11Desktop::SkipTaskbar(FForm5.get());
+    }
+    ::ShowInFront(FForm5.get());
     break;
   }
 }

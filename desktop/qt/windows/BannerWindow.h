@@ -19,6 +19,7 @@ class QMenu;
 class QTimer;
 class TGauge;
 class TShape;
+class TForm5;
 class TX11StackingGuard;
 
 // The main banner window's Qt renderer: a skinned, borderless, stay-on-top
@@ -81,11 +82,13 @@ public:
   QMenu* PopupMenu1;
   QAction* Voirledtaildesconnexions1;
   QAction* VoirJaugeAgrandie1;
+  QAction* Historique1;
   QAction* Rinitialiserlecompteur1;
   QMenu* JourdeRAZ1;
   QAction* Changer1;
   QAction* Voir1;
   QAction* Fixerleforfait1;
+  QAction* Alertesduforfait1;
   QAction* Rduite1;
   QAction* Aproposde1;
   QAction* VersionInfo1;
@@ -152,6 +155,8 @@ private:
   QPixmap FSkin;
   QRegion FRegion;
   std::unique_ptr<TQtPopupMenu> FTrayMenu;
+  // The history window, built when first shown.
+  std::unique_ptr<TForm5> FForm5;
   bool FDragging = false;
   QPoint FDragOffset;
   bool FOriginePressed = false;

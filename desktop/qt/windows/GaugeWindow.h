@@ -1,9 +1,11 @@
 // The enlarged throughput gauge, readable from afar (TForm3).
 #pragma once
 #include <QWidget>
+#include <string>
 
 #include "desktop/TDesktopServices.h"
 
+class QLabel;
 class TGauge;
 
 // The enlarged gauge window "Jauge": one vertical gauge of the throughput.
@@ -19,6 +21,8 @@ public:
   void Render();
 
   TGauge* Gauge1;
+  // The term's pace under the gauge, hidden with no pace to show.
+  QLabel* Label1;
 
 protected:
   // Centre the window on the screen each time it appears.
@@ -27,7 +31,11 @@ protected:
   void resizeEvent(QResizeEvent* Event) override;
 
 private:
+  // Lay the gauge and the pace out in the window, the pace's strip shown or not.
+  void LayOut();
+
   TDesktopServices& FServices;
+  std::string FShownPace;
 };
 
 // The enlarged gauge window, set once when it is built.

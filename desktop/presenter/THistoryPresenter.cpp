@@ -1,0 +1,134 @@
+#include "desktop/presenter/THistoryPresenter.h"
+
+#include <algorithm>
+#include <map>
+
+#include "accounting/TCalendar.h"
+#include "accounting/TPace.h"
+#include "accounting/TSessionJournal.h"
+#include "desktop/presenter/TTexts.h"
+#include "desktop/presenter/TWindowPresenters.h"
+
+namespace {
+
+int64_t DayNumber(const TCivilDate& Date) { return DaysFromCivil(Date.Year, Date.Month, Date.Day); }
+
+std::string SessionsText(int64_t Sessions)
+{
+  return std::to_string(Sessions) + (Sessions > 1 ? " sessions" : " session");
+}
+
+// Answer the top of the hour axis for a tallest figure of Seconds and the step between its marks, in hours:
+// at most six marks above zero.
+void ChooseAxis(int64_t Seconds, int64_t& TopHours, int64_t& StepHours)
+{
+  const int64_t Hours = std::max<int64_t>((Seconds + 3599) / 3600, 1);
+  for (int64_t Step : {1, 2, 3, 4, 6, 12, 24}) {
+    StepHours = Step;
+    if ((Hours + Step - 1) / Step <= 6)
+      break;
+  }
+  TopHours = (Hours + StepHours - 1) / StepHours * StepHours;
+}
+
+} // namespace
+
+const char* FrenchMonthName(int Month)
+{
+  static const char* const Names[] = {"janvier", "février", "mars",      "avril",   "mai",      "juin",
+                                      "juillet", "août",    "septembre", "octobre", "novembre", "décembre"};
+  return Month >= 1 && Month <= 12 ? Names[Month - 1] : "";
+}
+
+THistoryDisplay ComposeHistory(const THistory& History, const std::string& StartDateText, int ResetDay,
+                               int32_t PlanHours, const TDateTime& Now)
+{
+  THistoryDisplay Shown;
+  Shown.Caption = Form5Caption;
+  Shown.Columns = {"Mois", "Temps", "Sessions", "Reçu", "Envoyé"};
+  const int64_t Today = DaysFromCivil(Now.Year, Now.Month, Now.Day);
+
+  // The term: from line 1's day to the day before the next reset; a start that does not read shows this month.
+  TDateTime Start;
+  int64_t First = DaysFromCivil(Now.Year, Now.Month, 1);
+  int64_t End = DaysFromCivil(Now.Year, Now.Month, DaysInMonth(Now.Year, Now.Month)) + 1;
+  const bool Term = ParseCounterStart(StartDateText, Start);
+  if (Term) {
+    First = DaysFromCivil(Start.Year, Start.Month, Start.Day);
+    End = DayNumber(ComputeTermEnd(Start, ResetDay, Now));
+  }
+  const int64_t TermDays = std::max<int64_t>(End - First, 1);
+  if (PlanHours > 0 && Term)
+    Shown.DailyShareSeconds = int64_t(PlanHours) * 3600 / TermDays;
+
+  std::map<std::string, const TJournalSum*> Days;
+  for (const TJournalSum& Day : History.Days)
+    Days[Day.Key] = &Day;
+  int64_t Seconds = 0, Sessions = 0, Tallest = 0;
+  const int64_t FirstShown = std::max(First, End - HistoryMaxDays);
+  for (int64_t Day = FirstShown; Day < End; ++Day) {
+    THistoryBar Bar;
+    Bar.Date = IsoDate(CivilFromDays(Day));
+    Bar.Label = std::to_string(CivilFromDays(Day).Day);
+    Bar.Kind = Day < Today ? THistoryDayKind::Past : Day == Today ? THistoryDayKind::Today : THistoryDayKind::Future;
+    int64_t DaySessions = 0;
+    if (const auto Found = Days.find(Bar.Date); Found != Days.end()) {
+      Bar.Seconds = Found->second->Seconds;
+      DaySessions = Found->second->Sessions;
+    }
+    Bar.OverShare = Shown.DailyShareSeconds > 0 && Bar.Seconds > Shown.DailyShareSeconds;
+    Bar.Tip = FrenchDate(Bar.Date) + " : " + HoursMinutesText(Bar.Seconds) + " en " + SessionsText(DaySessions);
+    Seconds += Bar.Seconds;
+    Sessions += DaySessions;
+    Tallest = std::max(Tallest, Bar.Seconds);
+    Shown.Bars.push_back(Bar);
+  }
+  Shown.Title = "Période du " + FrenchDate(IsoDate(CivilFromDays(FirstShown))) + " au " +
+                FrenchDate(IsoDate(CivilFromDays(End - 1))) + " : " + HoursMinutesText(Seconds) + " en " +
+                SessionsText(Sessions);
+  if (Shown.DailyShareSeconds > 0) {
+    Shown.ShareLegend = "Part quotidienne du forfait de " + std::to_string(PlanHours) +
+                        " h : " + HoursMinutesText(Shown.DailyShareSeconds);
+    Shown.OverLegend = "jour au-delà de la part";
+  } else
+    Shown.ShareLegend = PlanHours > 0 ? "Forfait de " + std::to_string(PlanHours) + " h" : "Forfait illimité";
+
+  // A share above a whole day is no line to read against: the axis stops at 24 h and the line at its top.
+  int64_t TopHours = 1, StepHours = 1;
+  ChooseAxis(std::max(Tallest, std::min<int64_t>(Shown.DailyShareSeconds, 86400)), TopHours, StepHours);
+  Shown.AxisSeconds = TopHours * 3600;
+  for (int64_t Hours = 0; Hours <= TopHours; Hours += StepHours)
+    Shown.Ticks.push_back({Hours * 3600, std::to_string(Hours) + " h"});
+
+  std::map<std::string, const TJournalSum*> Months;
+  for (const TJournalSum& Month : History.Months)
+    Months[Month.Key] = &Month;
+  for (int Back = 0; Back < HistoryMonths; ++Back) {
+    const int Index = Now.Year * 12 + (Now.Month - 1) - Back;
+    const int Year = Index / 12, Month = Index % 12 + 1;
+    THistoryRow Row;
+    Row.Month = std::string(FrenchMonthName(Month)) + " " + std::to_string(Year);
+    TJournalSum Sum;
+    if (const auto Found = Months.find(IsoMonth(Year, Month)); Found != Months.end())
+      Sum = *Found->second;
+    Row.Time = HoursMinutesText(Sum.Seconds);
+    Row.Sessions = std::to_string(Sum.Sessions);
+    Row.Received = BytesText(Sum.RxBytes);
+    Row.Sent = BytesText(Sum.TxBytes);
+    Shown.Months.push_back(Row);
+  }
+  return Shown;
+}
+
+int32_t HistoryPixels(const THistoryDisplay& Display, int64_t Seconds, int32_t Pixels)
+{
+  if (Display.AxisSeconds <= 0 || Pixels <= 0 || Seconds <= 0)
+    return 0;
+  return static_cast<int32_t>(std::min<int64_t>(Seconds, Display.AxisSeconds) * Pixels / Display.AxisSeconds);
+}
+
+void THistoryPresenter::Refresh()
+{
+  const THistory History = BuildHistory(ReadJournal(FFile, JournalFileName));
+  FDisplay = ComposeHistory(History, FState.StartDateText, FState.ResetDay, FState.PlanHours, FClock.Now());
+}

@@ -1,0 +1,88 @@
+// What the history window shows: the current term's days as bars against the plan's daily share, and the
+// last twelve months as a table, with no window system.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "accounting/TCounterState.h"
+#include "accounting/THistory.h"
+#include "platform/TClock.h"
+#include "platform/TJournalFile.h"
+
+// How often the shown history is read again from the journal while the window is open, in ms.
+inline constexpr int32_t HistoryRefreshInterval = 60 * 1000;
+// The months of the table, the current one included.
+inline constexpr int HistoryMonths = 12;
+// The most days the chart shows: a term left long without its reset shows its last days.
+inline constexpr int HistoryMaxDays = 62;
+
+// Where a day of the term stands.
+enum class THistoryDayKind { Past, Today, Future };
+
+// One bar of the chart: a day of the current term.
+struct THistoryBar {
+  std::string Date;   // "2026-12-13"
+  std::string Label;  // the day of the month under the bar, "13"
+  int64_t Seconds = 0;
+  THistoryDayKind Kind = THistoryDayKind::Past;
+  bool OverShare = false; // more than the plan's daily share
+  std::string Tip;        // "13/12/2026 : 2 h 05 en 3 sessions"
+};
+
+// One mark of the chart's hour axis.
+struct THistoryTick {
+  int64_t Seconds = 0;
+  std::string Label; // "2 h"
+};
+
+// One row of the months' table, its cells as shown.
+struct THistoryRow {
+  std::string Month;    // "décembre 2026"
+  std::string Time;     // "12 h 05"
+  std::string Sessions; // "3"
+  std::string Received; // "1,5 Mo"
+  std::string Sent;
+};
+
+// Everything the history window shows.
+struct THistoryDisplay {
+  std::string Caption;           // "Historique"
+  std::string Title;             // "Période du 05/12/2026 au 04/01/2027 : 20 h 00 en 5 sessions"
+  std::vector<THistoryBar> Bars; // the term's days in order
+  int64_t AxisSeconds = 3600;    // the top of the hour axis, whole hours
+  std::vector<THistoryTick> Ticks;
+  int64_t DailyShareSeconds = 0; // the plan's daily share; 0 draws no line (an unlimited plan)
+  std::string ShareLegend;       // "Part quotidienne du forfait de 50 h : 1 h 40"
+  std::string OverLegend;        // what the colour of a day over the share means; empty without a share
+  std::vector<std::string> Columns;
+  std::vector<THistoryRow> Months; // the last twelve months, the current one first
+};
+
+// Compose what the window shows from History, the counter's start (line 1), the reset day, the plan and Now.
+THistoryDisplay ComposeHistory(const THistory& History, const std::string& StartDateText, int ResetDay,
+                               int32_t PlanHours, const TDateTime& Now);
+// Answer the height in whole pixels of Seconds on an axis Pixels high that tops at Display.AxisSeconds.
+int32_t HistoryPixels(const THistoryDisplay& Display, int64_t Seconds, int32_t Pixels);
+// Answer the French name of Month, 1 to 12: "décembre".
+const char* FrenchMonthName(int Month);
+
+// The history window's presenter: reads the journal beside the counter file and composes the display.
+class THistoryPresenter {
+public:
+  // Read the journal through File; State and Clock give the term, the plan and today.
+  THistoryPresenter(TJournalFile& File, const TCounterState& State, TClock& Clock)
+      : FFile(File), FState(State), FClock(Clock)
+  {
+  }
+  // Read the journal again and compose the display.  Raises TJournalError; the display then stays as it was.
+  void Refresh();
+  // Answer what to show.
+  const THistoryDisplay& Display() const { return FDisplay; }
+
+private:
+  TJournalFile& FFile;
+  const TCounterState& FState;
+  TClock& FClock;
+  THistoryDisplay FDisplay;
+};

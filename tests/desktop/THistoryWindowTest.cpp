@@ -1,0 +1,137 @@
+#include <QAction>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "accounting/TCounterStore.h"
+#include "accounting/TSessionJournal.h"
+#include "desktop/presenter/TWindowPresenters.h"
+#include "desktop/qt/widgets/TGauge.h"
+#include "desktop/qt/widgets/THistoryChart.h"
+#include "desktop/qt/windows/BannerWindow.h"
+#include "desktop/qt/windows/GaugeWindow.h"
+#include "desktop/qt/windows/HistoryWindow.h"
+#include "tests/desktop/TDesktopRig.h"
+
+namespace {
+
+// The program over a counter of 30 h of a 50 h plan begun on 5 December, reset on the 5th, on 13 December.
+class PlanStory : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    Rig.Clock.Time = {2026, 12, 13, 21, 0, 0};
+    TDesktopRig::WriteLines(CounterFileName, {"05/12/2026 10:00:00", std::to_string(30 * 3600), "50"});
+    TDesktopRig::WriteLines(ResetDayFileName, {"5"});
+    Rig.Build();
+    Form1->Timer1->stop();
+    Form1->Timer2->stop();
+  }
+
+  // Write to the journal a session of Seconds begun at Start, folded into the counter.
+  void RecordSession(const TDateTime& Start, int32_t Seconds, uint64_t Rx, uint64_t Tx)
+  {
+    const std::unique_ptr<TJournalFile> File = MakeJournalFile();
+    TFakeClock Clock;
+    Clock.Time = Start;
+    TSessionJournal Journal(*File, Clock);
+    Journal.Open({2026, 12, 5, 10, 0, 0});
+    Journal.StartSession("wan0", 0);
+    Journal.Progress(Seconds, Rx, Tx);
+    Journal.BeginFold(Seconds, 0, Seconds);
+    Journal.EndFold();
+  }
+
+  TDesktopRig Rig;
+};
+
+TEST_F(PlanStory, HistoryWindowIsBuiltAtItsFirstShowAndShowsWhatThePresenterComposes)
+{
+  EXPECT_EQ(Form5, nullptr) << "not built at start";
+  RecordSession({2026, 12, 6, 20, 0, 0}, 3 * 3600, 2500000, 999);
+  RecordSession({2026, 12, 13, 9, 0, 0}, 1800, 0, 0);
+  Form1->Historique1->trigger();
+  ASSERT_NE(Form5, nullptr);
+  TForm5* Built = Form5;
+  EXPECT_TRUE(Form5->isVisible());
+  EXPECT_EQ(Form5->windowTitle(), "Historique");
+  const THistoryDisplay& Shown = Form5->Presenter().Display();
+  EXPECT_EQ(Form5->Label1->text().toStdString(), Shown.Title);
+  EXPECT_EQ(Shown.Title, "Période du 05/12/2026 au 04/01/2027 : 3 h 30 en 2 sessions");
+
+  // The table: twelve months, the current one first, the cells as composed.
+  ASSERT_EQ(Form5->Grid1->rowCount(), 12);
+  ASSERT_EQ(Form5->Grid1->columnCount(), 5);
+  EXPECT_EQ(Form5->Grid1->horizontalHeaderItem(3)->text(), "Reçu");
+  const char* First[] = {"décembre 2026", "3 h 30", "2", "2,5 Mo", "999 o"};
+  for (int Column = 0; Column < 5; ++Column)
+    EXPECT_EQ(Form5->Grid1->item(0, Column)->text(), QString::fromUtf8(First[Column]));
+  EXPECT_EQ(Form5->Grid1->item(11, 0)->text(), "janvier 2026");
+
+  // The chart: bars as tall as the presenter says within the plot, the share's line under the 3 h bar.
+  Form5->resize(720, 600);
+  const QRect Plot = Form5->Chart1->PlotRect();
+  ASSERT_GT(Plot.height(), 100);
+  const QRect Sixth = Form5->Chart1->BarRect(1);
+  const QRect Today = Form5->Chart1->BarRect(8);
+  EXPECT_EQ(Sixth.height(), HistoryPixels(Shown, 3 * 3600, Plot.height()));
+  EXPECT_EQ(Today.height(), HistoryPixels(Shown, 1800, Plot.height()));
+  EXPECT_EQ(Sixth.bottom(), Plot.bottom());
+  EXPECT_LT(Sixth.left(), Today.left());
+  EXPECT_TRUE(Form5->Chart1->BarRect(0).isEmpty());
+  EXPECT_GT(Form5->Chart1->ShareLineHeight(), Today.height());
+  EXPECT_LT(Form5->Chart1->ShareLineHeight(), Sixth.height());
+
+  // Shown again: the same window, read again.
+  RecordSession({2026, 12, 13, 19, 0, 0}, 600, 0, 0);
+  Form5->hide();
+  Form1->Historique1->trigger();
+  EXPECT_EQ(Form5, Built);
+  EXPECT_EQ(Form5->Grid1->item(0, 1)->text(), "3 h 40");
+}
+
+TEST_F(PlanStory, HistoryWindowShowsAJournalItCannotReadAsAnErrorAndStaysUsable)
+{
+  std::filesystem::create_directory(JournalFileName);
+  Form1->Historique1->trigger();
+  ASSERT_NE(Form5, nullptr);
+  ASSERT_EQ(Rig.Box.Texts.size(), 1u);
+  EXPECT_NE(Rig.Box.Texts[0].find("historique_internet.log"), std::string::npos) << Rig.Box.Texts[0];
+  EXPECT_TRUE(Form5->isVisible());
+}
+
+TEST_F(PlanStory, PaceShowsInTheTooltipAndUnderTheGaugeButNotForAnUnlimitedPlan)
+{
+  Form1->Render();
+  ASSERT_TRUE(Rig.Display.Pace.Shown);
+  EXPECT_EQ(Form1->PiconeBarreTache1->Hint(), PaceTooltip(Rig.Display.Pace));
+  EXPECT_NE(Form1->PiconeBarreTache1->Hint(), TrayHint);
+  Form3->Render();
+  EXPECT_TRUE(Form3->Label1->isVisibleTo(Form3));
+  EXPECT_EQ(Form3->Label1->text().toStdString(), GaugePaceText(Rig.Display.Pace));
+  EXPECT_EQ(Form3->size(), QSize(Form3Width, Form3GaugeHeight + Form3PaceHeight));
+  EXPECT_EQ(Form3->Gauge1->geometry(), QRect(0, 0, 155, 446));
+  EXPECT_EQ(Form3->Label1->geometry(), QRect(0, 446, 155, Form3PaceHeight));
+
+  // The plan made unlimited: no pace anywhere, the gauge window back to its own size.
+  Rig.Dialogs.Then({true, "0", {}});
+  Form1->Fixerleforfait1->trigger();
+  EXPECT_FALSE(Rig.Display.Pace.Shown);
+  EXPECT_EQ(Form1->PiconeBarreTache1->Hint(), TrayHint);
+  EXPECT_FALSE(Form3->Label1->isVisibleTo(Form3));
+  EXPECT_EQ(Form3->size(), QSize(155, 446));
+}
+
+TEST_F(PlanStory, AlertSharesEntryEditsTheSharesFile)
+{
+  ASSERT_TRUE(Form1->Alertesduforfait1->isEnabled());
+  Rig.Dialogs.Then({true, "50,75", {}});
+  Form1->Alertesduforfait1->trigger();
+  ASSERT_EQ(Rig.Dialogs.Shown.size(), 1u);
+  EXPECT_EQ(Rig.Dialogs.Shown[0].Initial, "80,95");
+  EXPECT_EQ(TDesktopRig::ReadLines(AlertSharesFileName), (std::vector<std::string>{"50,75"}));
+  EXPECT_EQ(Rig.Alerts.Shares(), (std::vector<int>{50, 75}));
+}
+
+} // namespace
