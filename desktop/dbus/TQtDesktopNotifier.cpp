@@ -12,7 +12,7 @@ const QString NotificationsService = QStringLiteral("org.freedesktop.Notificatio
 const QString NotificationsPath = QStringLiteral("/org/freedesktop/Notifications");
 // A notification service that hangs must not freeze the banner for long.
 constexpr int CallTimeoutMs = 2000;
-// Urgency levels of the specification.
+// Urgency levels of the notification protocol.
 constexpr uchar UrgencyNormal = 1;
 constexpr uchar UrgencyCritical = 2;
 

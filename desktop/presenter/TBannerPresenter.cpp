@@ -64,7 +64,7 @@ void TBannerPresenter::Timer2Timer()
     else
       Activity.SetProgress(Activity.Progress + 1);
     FPort.MoveBanner(MarqueeStep(FPort.BannerPlace()));
-    // Part 3.2: the taskbar entry a left press on the icon showed is hidden again.
+    // The taskbar entry a left press on the icon showed is hidden again.
     if (FTray)
       FTray->SetGrandeIconeVisible(false);
   });
@@ -130,7 +130,7 @@ constexpr struct {
     {TCommand::Unpetitcoupdemain1, TWindowId::Form4},
 };
 
-// The commands on the counter and on dialling (Part 1.4), and the accounting's handler each runs.
+// The commands on the counter and on dialling, and the accounting's handler each runs.
 constexpr struct {
   TCommand Command;
   void (TAccounting::*Handler)();

@@ -1,4 +1,4 @@
-// Every rule of the banner (Part 3.2) and of what the tray shows (Part 3.3), with no window system.
+// Every rule of the banner and of what the tray shows, with no window system.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -85,7 +85,7 @@ public:
   // Set the plan alerts whose shares "Alertes du forfait…" edits; none leaves the entry disabled.
   void SetPlanAlerts(TPlanAlerts* Alerts) { FAlerts = Alerts; }
 
-  // Events, named as the spec's handlers.
+  // Events, named as the forms' handlers.
   // Stop the tick, tuck, take the screen's width, prepare the state, rebuild the grid, start the tick, reload.
   // With TFirstReload::AfterFirstShow the reload waits for FirstShown, so that nothing it shows (the help
   // window, a reminder, an error box) comes before the banner is on screen.
@@ -106,7 +106,7 @@ public:
   void CoolForm1MouseMove();
   // Build the banner's tray component PiconeBarreTache1 over the renderer's Owner (the banner),
   // Application, Shell and Menu (the banner's popup menu, outliving the presenter), apply the
-  // stored values (Part 3.3: MenuPop, ReduireSiFin false, PetiteIconeVisible true,
+  // stored values (MenuPop, ReduireSiFin false, PetiteIconeVisible true,
   // GrandeIconeVisible false, ApplicationCachee false, the tooltip) and load it: the icon is added.
   void CreateTray(TTrayForm& Owner, TTrayApplication& Application, TTrayShell& Shell, TTrayMenu* Menu);
   // Destroy the tray component: the icon is deleted and the handlers it took over are put back.
@@ -137,7 +137,7 @@ public:
   int32_t TrayFrame() const { return FDisplay.Form1.TrayIcon; }
   // Answer the image the window and tray icon show: the frame, or ApplicationIcon.
   int32_t TrayImage() const;
-  // Bring the tray icon in step with the frame (Part 1.2): Icone takes the banner's icon loaded with the
+  // Bring the tray icon in step with the frame: Icone takes the banner's icon loaded with the
   // frame, or Application.Icon, when the frame changed since the last call; answer whether it changed.
   bool RenderTray();
   // Answer the tray component, nullptr before CreateTray.

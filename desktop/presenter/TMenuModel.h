@@ -9,18 +9,18 @@ enum class TCommand {
   Voirledtaildesconnexions1, // show the connection-state window Form2
   VoirJaugeAgrandie1,        // show the enlarged gauge Form3
   Historique1,               // show the history window Form5
-  Rinitialiserlecompteur1,   // reset the counter (Part 1.4)
-  Changer1,                  // set the reset day (Part 1.4)
-  Voir1,                     // show the reset day (Part 1.4)
-  Fixerleforfait1,           // set the plan (Part 1.4)
+  Rinitialiserlecompteur1,   // reset the counter
+  Changer1,                  // set the reset day
+  Voir1,                     // show the reset day
+  Fixerleforfait1,           // set the plan
   Alertesduforfait1,         // set the shares of the plan that raise an alert
   Rduite1,                   // "Masquer": hide or show the banner
   Aproposde1,                // the about message
   VersionInfo1,              // show the about box
   Unpetitcoupdemain1,        // show the help window
-  Dcrocher1,                 // dial (Part 1.4)
-  Raccrocher1,               // hang up (Part 1.4)
-  Quitter1,                  // quit, refused while connected (Part 1.4)
+  Dcrocher1,                 // dial
+  Raccrocher1,               // hang up
+  Quitter1,                  // quit, refused while connected
 };
 
 // One entry of the menu as a renderer builds it.

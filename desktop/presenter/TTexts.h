@@ -29,7 +29,7 @@ inline constexpr const char* Label7Caption = "o/s ";
 std::string AlreadyRunningText(const std::string& Directory);
 // Answer the text of an embedded resource, or an empty text when there is none.
 std::string ResourceText(std::string_view Name);
-// Answer the about message (Part 3.4): its lines joined by CR LF, no break at the end.
+// Answer the about message: its lines joined by CR LF, no break at the end.
 std::string AboutMessageText();
 // Answer the help text with its lines joined by line feeds and no break after the last one.
 std::string HelpText();

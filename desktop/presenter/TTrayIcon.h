@@ -1,4 +1,4 @@
-// The notification-area icon component (Part 3.3: TPiconeBarreTache with its
+// The notification-area icon component (TPiconeBarreTache with its
 // message window TPourHandle), in standard C++: every rule of the tray lives
 // here, and a renderer (Qt or Win32) only carries the shell's calls and
 // presses through the port TTrayShell and draws the image an icon names.

@@ -1,4 +1,4 @@
-// The rules of the secondary windows (Part 3.4): the splash's timing, the help window's fade, the gauge's figures.
+// The rules of the secondary windows: the splash's timing, the help window's fade, the gauge's figures.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -17,7 +17,7 @@ inline constexpr int32_t FadeInterval = 25;
 inline constexpr int32_t HelpStartOpacity = 10;
 inline constexpr int32_t HelpFullOpacity = 200;
 
-// One step of start-up (Part 3.1), in the order the window set runs them.
+// One step of start-up, in the order the window set runs them.
 enum class TStartupStep {
   VerAboutBox,      // construct the about box, its timer started
   VerAboutBoxShown, // show it as the splash and paint it at once: no loop runs until start-up ends

@@ -1,5 +1,5 @@
 // The Windows desktop program (tavrelo.exe, GUI subsystem): the start-up of
-// Part 3.1 over the Win32 renderer, then the message loop.
+// Start-up over the Win32 renderer, then the message loop.
 #include "desktop/win32/Win32Prelude.h"
 #include <commctrl.h>
 
@@ -187,7 +187,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
       Form3->Render();
   });
 
-  // Start-up, Part 3.1, in the presenter's order.
+  // Start-up, in the presenter's order.
   for (const TStartupStep Step : StartupOrder()) {
     switch (Step) {
     case TStartupStep::VerAboutBox:

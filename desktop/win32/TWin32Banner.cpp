@@ -12,7 +12,7 @@
 
 namespace {
 
-// Design places of the banner's elements (Part 3.2), at scale 1.
+// Design places of the banner's elements, at scale 1.
 constexpr RECT HandleRect{30, 48, 30 + 31, 48 + 37};
 constexpr RECT Shape1Rect{40, 74, 40 + 11, 74 + 17};
 constexpr RECT Shape2Rect{16, 48, 16 + 65, 48 + 65};

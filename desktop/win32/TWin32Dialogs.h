@@ -13,7 +13,7 @@
 // Captions of the boxes.
 inline constexpr const wchar_t* ConfirmationCaption = L"Confirmation";
 
-// The presenter's dialogs as Win32 boxes: MessageBoxW with the spec's
+// The presenter's dialogs as Win32 boxes: MessageBoxW with the program's
 // captions, icons and buttons ("&Oui", "&Non" whatever the system's
 // language), and the input query as a small dialog of our own.
 class TWin32Dialogs : public TDialogs {
@@ -60,5 +60,5 @@ private:
 inline constexpr UINT QueuedErrorMessage = WM_APP + 17;
 
 // Show Text in a box of ours or the system's, owned by Owner, with Caption and
-// Style (MB_...), the buttons named as the spec says; answer the button's id.
+// Style (MB_...), the buttons named in French; answer the button's id.
 int FrenchMessageBox(HWND Owner, const std::string& Text, const wchar_t* Caption, UINT Style);

@@ -1,4 +1,4 @@
-// The secondary windows (Part 3.4) drawn with the Win32 API: renderers of the
+// The secondary windows drawn with the Win32 API: renderers of the
 // display records and of the window presenters.  Their design sizes, at 96
 // dpi, are multiplied by the screen's integer scale, as the banner's.
 #pragma once

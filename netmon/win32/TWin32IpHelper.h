@@ -11,7 +11,7 @@ void CountDescriptionNul(MIB_IFTABLE& Table);
 // Answer a row's description, trimmed, as UTF-8.
 std::string DescriptionOf(const MIB_IFROW& Row);
 // Rewrite each row's description, which the system gives in the ANSI code
-// page CodePage, in code page 1252, the grid's record (Part 2.2); a character
+// page CodePage, in code page 1252, the grid's record; a character
 // that 1252 lacks reads as "?".
 void RecodeDescriptions(MIB_IFTABLE& Table, unsigned CodePage);
 // Answer whether Row is one of the links named in Links: its description is

@@ -1,4 +1,4 @@
-// Part 3.3 with no window system: the tray component's rules and the banner's use of it, in tables.
+// The tray icon with no window system: the tray component's rules and the banner's use of it, in tables.
 #include <gtest/gtest.h>
 
 #include "accounting/TCounterStore.h"

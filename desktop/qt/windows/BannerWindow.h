@@ -38,7 +38,7 @@ public:
   // The banner was shown for the first time (or is kept hidden for good): run the first reload.
   void FirstShown();
 
-  // The window's events go to the presenter's handlers of the spec's names (FormCreate, origineClick,
+  // The window's events go to the presenter's handlers of the same names (FormCreate, origineClick,
   // origineMouseDown, CoolForm1MouseMove, Run for the menu); the timers' and the tray host's are here too.
   // The accounting tick.
   void Timer1Timer();
