@@ -168,8 +168,9 @@ TEST_F(TJournalTest, ABadJournalGivesAFrenchErrorAndTheCounterGoesOn)
     Run.Tick(true, 5);
     EXPECT_EQ(ErrorOf([&] { Run.Tick(false); }), "") << Case.Name << ": the error is shown once";
     EXPECT_EQ(CounterSeconds(), 115) << Case.Name;
-    if (!Before.empty())
+    if (!Before.empty()) {
       EXPECT_EQ(FileBytes(JournalFileName), Before) << Case.Name << ": a bad journal is left as it is";
+    }
   }
 }
 
@@ -209,7 +210,7 @@ TEST_F(TJournalTest, TheResetSumsTheClosedTermIntoMonthRecords)
   Run.Tick(false);
   Run.Tick(true, 100);
   const std::string Before = FileBytes(JournalFileName);
-  Run.Dialogs.Then({true});
+  Run.Dialogs.Then({true, "", {}});
   Run.Accounting.Rinitialiserlecompteur1Click();
   const TJournalContent After = JournalNow();
   ASSERT_EQ(After.Months.size(), 2u) << FileBytes(JournalFileName);
@@ -343,7 +344,7 @@ TEST_F(TJournalTest, EachShareFiresOnceATerm)
     EXPECT_TRUE(Next.Notifier.Alerts[0].Critical);
     Next.Tick(false);
     // The monthly reset re-arms them; at start the counter at 0 fires nothing.
-    Next.Dialogs.Then({true});
+    Next.Dialogs.Then({true, "", {}});
     Next.Accounting.Rinitialiserlecompteur1Click();
     EXPECT_EQ(Next.Notifier.Alerts.size(), 1u);
     EXPECT_TRUE(JournalNow().FiredShares.empty());
