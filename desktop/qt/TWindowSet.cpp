@@ -142,6 +142,9 @@ void TWindowSet::BuildWindow(TWindowId Id)
     TX11Desktop::SkipTaskbar(FForm4.get());
     FForm4->installEventFilter(this);
     break;
+  case TWindowId::Form5:
+    // The history window belongs to the banner, which builds it on first show.
+    break;
   }
 }
 
@@ -156,6 +159,8 @@ bool TWindowSet::Built(TWindowId Id) const
     return FForm3 != nullptr;
   case TWindowId::Form4:
     return FForm4 != nullptr;
+  case TWindowId::Form5:
+    return true;
   }
   return false;
 }
@@ -173,6 +178,8 @@ QWidget* TWindowSet::Window(TWindowId Id)
     return FForm3.get();
   case TWindowId::Form4:
     return FForm4.get();
+  case TWindowId::Form5:
+    break;
   }
   return nullptr;
 }

@@ -368,9 +368,11 @@ TEST(BannerPlainText, ACounterFileLineThatLooksLikeMarkupIsShownAsItsCharacters)
     for (QLabel* Label : Form1->findChildren<QLabel*>())
       EXPECT_EQ(Label->textFormat(), Qt::PlainText) << Label->objectName().toStdString();
     for (QWidget* Window : {static_cast<QWidget*>(Rig.Windows->Form2()), static_cast<QWidget*>(VerAboutBox)})
-      for (QLabel* Label : Window->findChildren<QLabel*>())
-        if (!Label->text().isEmpty())
+      for (QLabel* Label : Window->findChildren<QLabel*>()) {
+        if (!Label->text().isEmpty()) {
           EXPECT_EQ(Label->textFormat(), Qt::PlainText) << Label->objectName().toStdString();
+        }
+      }
   }
 }
 

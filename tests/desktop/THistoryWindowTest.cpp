@@ -103,6 +103,8 @@ TEST_F(PlanStory, HistoryWindowShowsAJournalItCannotReadAsAnErrorAndStaysUsable)
 
 TEST_F(PlanStory, PaceShowsInTheTooltipAndUnderTheGaugeButNotForAnUnlimitedPlan)
 {
+  // The gauge window is built when first asked for.
+  TForm3* const Form3 = Rig.Windows->Form3();
   Form1->Render();
   ASSERT_TRUE(Rig.Display.Pace.Shown);
   EXPECT_EQ(Form1->PiconeBarreTache1->Hint(), PaceTooltip(Rig.Display.Pace));

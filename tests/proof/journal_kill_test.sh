@@ -36,7 +36,9 @@ printf '05/12/2026 09:00:00\r\n1000\r\n50\r\n' >decompte_internet.log
 ip netns exec "$ns" "$program" >"$work/out.log" 2>&1 &
 app_pid=$!
 inns "$probe" wait "$app_pid" Tavrelo 10000 || fail "the banner was not mapped"
-[ -f historique_internet.log ] || fail "no journal beside the counter file"
+# The first reload, which opens the journal, runs once the banner is on screen.
+for _ in $(seq 100); do [ -f historique_internet.log ] && break; sleep 0.1; done
+[ -f historique_internet.log ] || fail "no journal beside the counter file within 10 s of the banner"
 before=$(line2)
 ip -n "$ns" route add default via 192.0.2.1 dev wan0
 # The journal's session line tells when the program counted the link up.

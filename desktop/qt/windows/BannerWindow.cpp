@@ -285,7 +285,8 @@ void TForm1::SetAccountingTick(bool Running)
 
 void TForm1::ShowInFront(TWindowId Window)
 {
-  if (WindowSet != nullptr) {
+  // The history window is the banner's own; the window set builds the others.
+  if (WindowSet != nullptr && Window != TWindowId::Form5) {
     ::ShowInFront(WindowSet->Window(Window));
     return;
   }
