@@ -127,16 +127,15 @@ protected:
     }
   }
 
-  // Run Body in a child process with its own mount namespace, where a tmpfs
-  // of 64 KiB covers the test directory; skip when mounting is not allowed.
-  void RunOnSmallTmpfs(const std::function<void()>& Body)
+  // Run Body in a child process once Enter has set that process up; skip
+  // with Why when Enter answers false.
+  void RunInChild(const std::function<bool()>& Enter, const std::function<void()>& Body, const char* Why)
   {
     std::fflush(stdout);
     const pid_t Child = ::fork();
     ASSERT_GE(Child, 0);
     if (Child == 0) {
-      if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-          ::mount("tmpfs", Dir.c_str(), "tmpfs", 0, "size=64k") != 0 || ::chdir(Dir.c_str()) != 0)
+      if (!Enter())
         ::_exit(CannotMount);
       try {
         Body();
@@ -150,8 +149,20 @@ protected:
     ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
     ASSERT_TRUE(WIFEXITED(Status));
     if (WEXITSTATUS(Status) == CannotMount)
-      GTEST_SKIP() << "needs a private mount namespace and a tmpfs mount (root or CAP_SYS_ADMIN)";
+      GTEST_SKIP() << Why;
     EXPECT_EQ(WEXITSTATUS(Status), 0) << "the checks in the child failed; see its messages above";
+  }
+
+  // Run Body in a child process with its own mount namespace, where a tmpfs
+  // of 64 KiB covers the test directory; skip when mounting is not allowed.
+  void RunOnSmallTmpfs(const std::function<void()>& Body)
+  {
+    RunInChild(
+        [this] {
+          return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                 ::mount("tmpfs", Dir.c_str(), "tmpfs", 0, "size=64k") == 0 && ::chdir(Dir.c_str()) == 0;
+        },
+        Body, "needs a private mount namespace and a tmpfs mount (root or CAP_SYS_ADMIN)");
   }
 };
 
@@ -166,47 +177,35 @@ TEST_F(TCounterFaultTest, WriteProtectedDirectoryIsNamedLosesNothingAndTheRetryS
 {
   // The files stay writable, the directory is not: the replace cannot make
   // its temporary.  Root passes over permissions, so the child runs as nobody.
-  std::fflush(stdout);
-  const pid_t Child = ::fork();
-  ASSERT_GE(Child, 0);
-  if (Child == 0) {
-    if (::geteuid() == 0 &&
-        (::chown(Dir.c_str(), 65534, 65534) != 0 || ::setgroups(0, nullptr) != 0 ||
-         ::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
-      ::_exit(CannotMount);
-    try {
-      const std::string Here = Dir;
-      const TFault WriteProtected{"a directory without its write bit", DirectoryRefused(Dir),
-                                  [Here](const std::string&) { ASSERT_EQ(::chmod(Here.c_str(), 0555), 0); },
-                                  [Here](const std::string&) { ASSERT_EQ(::chmod(Here.c_str(), 0755), 0); }};
-      RunAllUnder(WriteProtected);
-      // A session goes on counting in memory through failed fold-ins, and
-      // the first fold-in after the mend writes every second.
-      Restart();
-      Put(CounterFileName, Old);
-      Accounting.FormClick();
-      Tick(true, 4);
-      WriteProtected.Apply(CounterFileName);
-      EXPECT_EQ(ErrorOf([&] { Tick(false); }), DirectoryRefused(Dir));
-      Tick(true, 3);
-      EXPECT_EQ(ErrorOf([&] { Tick(false); }), DirectoryRefused(Dir));
-      EXPECT_EQ(State.SessionSeconds, 17);
-      EXPECT_EQ(Get(CounterFileName), Old);
-      WriteProtected.Lift(CounterFileName);
-      EXPECT_EQ(ErrorOf([&] { Tick(false); }), "");
-      EXPECT_EQ(Get(CounterFileName), Start + "\r\n117\r\n5\r\n");
-    } catch (const std::exception& Error) {
-      ADD_FAILURE() << "uncaught: " << Error.what();
-    }
-    std::fflush(stdout);
-    ::_exit(HasFailure() ? 1 : 0);
-  }
-  int Status = 0;
-  ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
-  ASSERT_TRUE(WIFEXITED(Status));
-  if (WEXITSTATUS(Status) == CannotMount)
-    GTEST_SKIP() << "could not run as nobody";
-  EXPECT_EQ(WEXITSTATUS(Status), 0) << "the checks in the child failed; see its messages above";
+  RunInChild(
+      [this] {
+        return ::geteuid() != 0 ||
+               (::chown(Dir.c_str(), 65534, 65534) == 0 && ::setgroups(0, nullptr) == 0 &&
+                ::setresgid(65534, 65534, 65534) == 0 && ::setresuid(65534, 65534, 65534) == 0);
+      },
+      [&] {
+        const std::string Here = Dir;
+        const TFault WriteProtected{"a directory without its write bit", DirectoryRefused(Dir),
+                                    [Here](const std::string&) { ASSERT_EQ(::chmod(Here.c_str(), 0555), 0); },
+                                    [Here](const std::string&) { ASSERT_EQ(::chmod(Here.c_str(), 0755), 0); }};
+        RunAllUnder(WriteProtected);
+        // A session goes on counting in memory through failed fold-ins, and
+        // the first fold-in after the mend writes every second.
+        Restart();
+        Put(CounterFileName, Old);
+        Accounting.FormClick();
+        Tick(true, 4);
+        WriteProtected.Apply(CounterFileName);
+        EXPECT_EQ(ErrorOf([&] { Tick(false); }), DirectoryRefused(Dir));
+        Tick(true, 3);
+        EXPECT_EQ(ErrorOf([&] { Tick(false); }), DirectoryRefused(Dir));
+        EXPECT_EQ(State.SessionSeconds, 17);
+        EXPECT_EQ(Get(CounterFileName), Old);
+        WriteProtected.Lift(CounterFileName);
+        EXPECT_EQ(ErrorOf([&] { Tick(false); }), "");
+        EXPECT_EQ(Get(CounterFileName), Start + "\r\n117\r\n5\r\n");
+      },
+      "could not run as nobody");
 }
 
 TEST_F(TCounterFaultTest, FullDiskLosesNothingAndTheRetrySucceeds)

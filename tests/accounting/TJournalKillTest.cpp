@@ -119,9 +119,10 @@ TEST(JournalKillPoints, AKillAnywhereInTheFoldInAtStartCountsTheSessionOnce)
   }
 }
 
-TEST(JournalKillPoints, AKillDuringTheProgressWriteLosesAtMostTheLastSecond)
+// Start on a counter of 100, connect for the test's seconds and end the
+// process between two ticks, as a kill would.
+void KillWhileConnected()
 {
-  TScratchDirectory Scratch("killtick", true);
   PutCounter(100);
   ASSERT_EQ(InChild([&] {
               TJournalRun Run;
@@ -130,20 +131,19 @@ TEST(JournalKillPoints, AKillDuringTheProgressWriteLosesAtMostTheLastSecond)
               ::_exit(0);
             }),
             0);
+}
+
+TEST(JournalKillPoints, AKillDuringTheProgressWriteLosesAtMostTheLastSecond)
+{
+  TScratchDirectory Scratch("killtick", true);
+  ASSERT_NO_FATAL_FAILURE(KillWhileConnected());
   ExpectCountedOnce("killed between two ticks");
 }
 
 TEST(JournalKillPoints, AResetKilledBeforeTheJournalClosedItsTermKeepsTheOpenSession)
 {
   TScratchDirectory Scratch("killreset", true);
-  PutCounter(100);
-  ASSERT_EQ(InChild([&] {
-              TJournalRun Run;
-              Run.Accounting.FormClick();
-              Run.Tick(true, Connected);
-              ::_exit(0);
-            }),
-            0);
+  ASSERT_NO_FATAL_FAILURE(KillWhileConnected());
   // The reset wrote its new counter file; the kill came before the journal heard of it.
   PutCounter(0);
   TJournalRun Next;

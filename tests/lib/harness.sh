@@ -42,3 +42,17 @@ end_run() {
   [ -n "${isp:-}" ] && ip netns del "$isp" 2>/dev/null
   rm -rf "$work"
 }
+
+# Begin a run of the real program in namespace tavrelo-$1-PID linked to the
+# provider tavrelo-$2-PID: skip (status $skip) where namespaces are not allowed,
+# make $work, end everything at exit, and give the run its fail (which shows
+# the program's output, $work/out.log) and inns (run in the namespace).
+begin_namespace_run() {
+  ns=tavrelo-$1-$$ isp=tavrelo-$2-$$
+  ip netns add "$ns" 2>/dev/null || { echo "SKIP: network namespaces are not allowed here"; exit $skip; }
+  work=$(mktemp -d)
+  xvfb_pid="" app_pid=""
+  trap end_run EXIT
+  fail() { echo "FAIL: $*"; [ -f "$work/out.log" ] && sed 's/^/  program: /' "$work/out.log"; exit 1; }
+  inns() { ip netns exec "$ns" "$@"; }
+}

@@ -15,14 +15,7 @@ if [ -z "${TAVRELO_SUITE_LOCK_HELD:-}" ]; then
   TAVRELO_SUITE_LOCK_HELD=1 exec flock /tmp/tavrelo-suite.lock "$0" "$@"
 fi
 command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed (Debian package xvfb)"; exit $skip; }
-ns=tavrelo-jkill-$$ isp=tavrelo-jkisp-$$
-ip netns add "$ns" 2>/dev/null || { echo "SKIP: network namespaces are not allowed here"; exit $skip; }
-
-work=$(mktemp -d)
-xvfb_pid="" app_pid=""
-trap end_run EXIT
-fail() { echo "FAIL: $*"; [ -f "$work/out.log" ] && sed 's/^/  program: /' "$work/out.log"; exit 1; }
-inns() { ip netns exec "$ns" "$@"; }
+begin_namespace_run jkill jkisp
 line2() { tr -d '\r' <decompte_internet.log | sed -n 2p; }
 json_key() { python3 -c 'import json,sys; v=json.loads(sys.stdin.readline()); print(json.dumps(v[sys.argv[1]]))' "$1"; }
 

@@ -11,14 +11,7 @@ skip=77
 stall=10
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: network namespaces need root"; exit $skip; }
 command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed (Debian package xvfb)"; exit $skip; }
-ns=tavrelo-stall-$$ isp=tavrelo-stisp-$$
-ip netns add "$ns" 2>/dev/null || { echo "SKIP: network namespaces are not allowed here"; exit $skip; }
-
-work=$(mktemp -d)
-xvfb_pid="" app_pid=""
-trap end_run EXIT
-fail() { echo "FAIL: $*"; [ -f "$work/out.log" ] && sed 's/^/  program: /' "$work/out.log"; exit 1; }
-inns() { ip netns exec "$ns" "$@"; }
+begin_namespace_run stall stisp
 
 make_wan_link "$ns" "$isp"
 start_xvfb 1024x768x24 "$ns"
