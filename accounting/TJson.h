@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one JSON writer of the status, the history and the --watch stream:
 // nlohmann-json (Debian nlohmann-json3-dev), keys kept in the order written.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: `cmake --build build --target package` leaves
 # build/tavrelo_<version>_amd64.deb.  Everything it holds is installed by the
 # install() rules; this file adds the documentation files Debian asks for and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Build one GoogleTest executable from SOURCES, link it to LIBS and register
 # every test case with CTest.  ENV entries are set for each test case.
 # A cross build compiles GoogleTest from its source tree (Debian's googletest

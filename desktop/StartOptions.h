@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What start-up does before anything touches the display: the console
 // commands, the check for a graphical session and the data directory.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plan alerts of the accounting shown on the desktop: the notification service, the tray's balloon or a box.
 #pragma once
 #include "accounting/TPlanAlerts.h"

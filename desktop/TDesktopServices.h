@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The core objects and ports the windows are built over.
 #pragma once
 #include <functional>

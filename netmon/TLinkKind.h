@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kind of a link as the plan sees it: a value computed once per snapshot,
 // kept beside the grid's row, from which the grid's text is rendered and which
 // the link test reads.

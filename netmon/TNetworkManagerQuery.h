@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ports to the desktop's network services on the system bus: NetworkManager,
 // which knows which device is a modem and whether a connection is active on
 // it, and ModemManager, which counts the bearer's time and bytes.  netmon

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's version information, kept in an ELF section of its own so
 // that the about box can read it back from the executable file.
 #include "platform/TVersionInfo.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draw Tavrelo's pictures and write its region block.
 
 Writes, beside this script: skin.bmp, region.bin, tavrelo-48.png,

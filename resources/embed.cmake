@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Write OUTPUT, a C++ source holding the files of INPUTS (a ;-list of paths)
 # as byte arrays, with the table FindResource searches.
 #   cmake -DOUTPUT=<file.cpp> -DINPUTS=<a;b;c> -P embed.cmake

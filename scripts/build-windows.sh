@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-build the Windows core, its Win32 ports, its tests, the console program
 # tavrelo-cli.exe, the desktop program tavrelo.exe and the installer
 # tavrelo-<version>-win64-setup.exe into build-windows/, with mingw-w64 (posix threads).

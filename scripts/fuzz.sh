@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Build the libFuzzer targets with clang and run each for a bounded time
 # (SECONDS_PER_TARGET, default 60).  New inputs go to fuzz/out/; a crashing
 # input is saved under fuzz/regressions/<target>/, where the regression test

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start the program RUNS times on a 10 MB junk counter file while two CPU hogs
 # run, ending each start with SIGTERM after a random delay of 0 to 2.5 s, and
 # report the exit statuses.  Runs that end on anything but status 0, or print

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Build Tavrelo and run every test: the normal build, then the unit tests
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, then the Debian
 # package, checked by lintian (no error allowed) and the two validators, then
@@ -28,6 +29,7 @@ dpkg-deb -x "$deb" "$unpacked"
 desktop-file-validate "$unpacked"/usr/share/applications/*.desktop
 appstreamcli validate --no-net "$unpacked"/usr/share/metainfo/*.metainfo.xml
 echo "Package $deb checked."
+./scripts/check-licence-lines.sh
 
 # The Windows core, cross-built with mingw-w64; its tests run under wine in the
 # build's own prefix, whose server stays up between the test programs and is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The least a banner of this kind costs: a bare borderless Qt window as wide
 // as the screen, tucked at y -48, drifting one pixel each 100 ms and wrapping,
 // that reads the counter file of the current directory once a second.

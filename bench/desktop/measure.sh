@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measure the running program against the bare baseline window on a fresh Xvfb
 # display: the time from start to the main window being mapped, the idle CPU
 # over 60 s and the peak resident memory. The program's own start-up marks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plan's alerts as desktop notifications: org.freedesktop.Notifications
 // on the session bus through QtDBus, else the tray icon's balloon, else a box
 // that does not block.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // NetworkManager and ModemManager over the system bus, through QtDBus: the
 // ports netmon asks (TNetworkManagerQuery, TModemManagerQuery).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a StatusNotifierItem host shows the tray icon: on desktops whose
 // panel hosts tray icons only over D-Bus (KDE Plasma, GNOME with the
 // AppIndicator extension), no XEmbed tray exists, yet the icon is there.

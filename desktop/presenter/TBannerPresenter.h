@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every rule of the banner and of what the tray shows, with no window system.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The error boundary's rule and the modal boxes' rule, with no window system.
 #pragma once
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the history window shows: the current term's days as bars against the plan's daily share, and the
 // last twelve months as a table, with no window system.
 #pragma once

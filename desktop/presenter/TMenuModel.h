@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The banner's popup menu, also the tray icon's, as data: items, captions, states, commands.
 #pragma once
 #include <cstdint>

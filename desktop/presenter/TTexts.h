@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every fixed text the desktop shows, in French, UTF-8.
 #pragma once
 #include <string>

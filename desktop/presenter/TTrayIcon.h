@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notification-area icon component (TPiconeBarreTache with its
 // message window TPourHandle), in standard C++: every rule of the tray lives
 // here, and a renderer (Qt or Win32) only carries the shell's calls and

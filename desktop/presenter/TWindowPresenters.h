@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of the secondary windows: the splash's timing, the help window's fade, the gauge's figures.
 #pragma once
 #include <cstdint>

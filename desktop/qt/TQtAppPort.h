@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application port over the Qt windows.
 #pragma once
 #include "accounting/TAppPort.h"

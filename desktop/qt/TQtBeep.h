@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The beep port as the window system's bell.
 #pragma once
 #include "platform/TBeep.h"

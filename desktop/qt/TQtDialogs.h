@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog port as Qt boxes.
 #pragma once
 #include "platform/TDialogs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The error box as a Qt critical message box.
 #pragma once
 #include <QObject>

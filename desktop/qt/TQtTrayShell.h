@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tray shell port over QSystemTrayIcon and the X11 taskbar state.
 #pragma once
 #include <QObject>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Marks of where the start-up's time goes, for bench/desktop/measure.sh.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Signals and the end of the desktop session, turned into one orderly ending.
 #pragma once
 #include <QObject>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's windows, made in their start-up order.
 #pragma once
 #include <QObject>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows console program: the command line's console commands over the
 // Win32 services (tavrelo-cli.exe).  The windows are tavrelo.exe's.
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows desktop program (tavrelo.exe, GUI subsystem): the start-up of
 // Start-up over the Win32 renderer, then the message loop.
 #include "desktop/win32/Win32Prelude.h"

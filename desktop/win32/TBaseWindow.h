@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one window-class wrapper: a window procedure that finds its object and
 // calls its member HandleMessage.
 #pragma once

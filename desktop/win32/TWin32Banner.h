@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The banner (TForm1) drawn with the Win32 API: a renderer of the banner presenter.
 #pragma once
 #include "desktop/win32/Win32Prelude.h"

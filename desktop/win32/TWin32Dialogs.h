@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modal boxes of the Win32 renderer: messages, confirmations, input
 // queries and error boxes, owned by the program's hidden window (never the
 // banner, which is never activated).  Each runs the system's modal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tray shell port over Shell_NotifyIconW: the notification-area icon of
 // the presenter's tray component, drawn by the Windows taskbar.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The secondary windows drawn with the Win32 API: renderers of the
 // display records and of the window presenters.  Their design sizes, at 96
 // dpi, are multiplied by the screen's integer scale, as the banner's.

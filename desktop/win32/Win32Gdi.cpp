@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/win32/Win32Gdi.h"
 // The embedded files' lookup, not the Win32 macro.
 #undef FindResource

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing helpers of the Win32 renderer: resources into GDI objects, texts.
 #pragma once
 #include "desktop/win32/Win32Prelude.h"

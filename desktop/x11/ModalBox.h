@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the program's modal boxes are stacked and owned on an X11 desktop.
 #pragma once
 

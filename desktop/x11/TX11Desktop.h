@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the X11 desktop offers the windows: compositor, tray host, taskbar state, the platform under Wayland.
 #pragma once
 #include <QObject>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps a window above the others without raising it on a timer.
 #pragma once
 #include <QAbstractNativeEventFilter>

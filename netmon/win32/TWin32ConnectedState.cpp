@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "netmon/win32/TWin32ConnectedState.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: GPL-3.0-or-later
 ; The Windows installer of Tavrelo: tavrelo.exe and tavrelo-cli.exe under
 ; Program Files, a Start menu shortcut (the desktop program with its files in
 ; %APPDATA%\Tavrelo), an uninstaller registered in Add/Remove Programs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal file on Linux: pwrite in place, appends at the known end,
 // fdatasync, and a replace through a synced temporary renamed over the file.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <windows.h>
 #include <aclapi.h>
 // The Win32 headers name DeleteFileA/DeleteFileW through a macro; ours is a function.

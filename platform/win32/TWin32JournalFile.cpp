@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal file on Windows: writes at an offset through OVERLAPPED,
 // FlushFileBuffers, and a replace through a flushed temporary moved over it.
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kill points of the fold-in: a child process runs a session and is ended by
 // _exit at one step of its fold-in (or of the fold-in a start makes of a
 // killed run's session); the next start, and the one after, must count the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session journal over the real journal file and a fake clock that
 // advances: its lines, the recovery of a killed run, torn and bad journals,
 // the compaction at the reset, the history, the pace and the plan alerts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --watch and --history through RunConsoleCommand over fake services.
 #include <gtest/gtest.h>
 #include <sstream>

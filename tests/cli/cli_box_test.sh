@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A directory the program refuses, with a display there: the French error on
 # stderr and in a box titled Tavrelo, then a non-zero exit once it is closed.
 # Usage: cli_box_test.sh <tavrelo>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The status report on a real link: a network namespace whose wan0 is one end
 # of a veth pair, the other end in a second namespace standing for the
 # provider (192.0.2.1, a test address).  Without a default route the link

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program driven as a process: each option and its exit status, the
 # status report against fixture directories (its JSON parsed, never compared
 # as text), the directories it keeps its files in, the start from the desktop

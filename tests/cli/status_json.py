@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Check one `tavrelo --status --json` object read from stdin and print what is asked.
 
   status_json.py KEY               print the value of a top-level key as JSON

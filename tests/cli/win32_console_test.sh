@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows console program under wine, driven as a process: its version
 # from its own version resource, its status report on a counter directory
 # written as on Linux (CR LF, code page 1252), and its error exits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests against a real dunst on a private session bus.
 #pragma once
 #include <gtest/gtest.h>

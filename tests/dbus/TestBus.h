@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A private D-Bus daemon and python-dbusmock services on it, for the tests
 // of the desktop's D-Bus clients.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 '''Shared pieces of the D-Bus tests: a private bus that stands for the system
 or the session bus, and python-dbusmock services started on it.'''
 

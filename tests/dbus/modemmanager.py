@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 '''A python-dbusmock template for ModemManager, which Debian's python3-dbusmock
 does not ship: the manager as an object manager, and a mock method that adds
 a modem with one bearer whose Stats the test sets.'''

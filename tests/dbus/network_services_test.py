@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 '''The plan's link from NetworkManager and the bearer's figures from
 ModemManager, through tavrelo --status run as a process in a network
 namespace whose links are veth pairs (so that the kernel's rules call them

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 '''A StatusNotifierWatcher with a host registered, as a panel runs one: it
 records the items that register and prints each on its standard output
 ("item SERVICE PATH"), until it is ended.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 '''The tray icon over StatusNotifierItem, on a private session bus with a
 StatusNotifierWatcher that has a host (sni_watcher.py): the item's Menu is a
 com.canonical.dbusmenu object, its layout holds the banner menu's labels and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small X client that looks at the program's windows from outside:
 //   XWindowProbe start <title> <program> [args...]  start it, wait until its window is mapped, print "pid ms"
 //   XWindowProbe shape <pid> <title>          print "x y width height" then each bounding-shape rectangle

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two instances of the program in one directory on a fresh Xvfb display: the
 # second says, on stderr and in a box, that the first already runs for the
 # directory, and ends with status 1 without touching a file; once the first

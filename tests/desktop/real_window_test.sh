@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start the program in an empty directory on a fresh Xvfb display and check
 # its windows from outside.  Usage: real_window_test.sh <tavrelo> <probe>
 set -u

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The banner stays above the other windows: under a window manager (openbox)
 # without a timer raising it, because the window manager's stacking list tells
 # of a window mapped over it; on an X server with none, through the marquee's

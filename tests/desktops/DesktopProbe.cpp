@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Looks at the screen of an X display as a user would, for the desktop suite:
 //   DesktopProbe owner <selection>              print 1 when the selection has an owner, else 0
 //   DesktopProbe yellow <window> <x> <y> <w> <h> print, for the rectangle at (x, y) in the window, the columns

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start one real desktop on its own X server, start the program in an empty
 # directory, and check from outside, as a user would see it, what the program
 # shows there.  Usage: desktops_test.sh <tavrelo> <DesktopProbe> <desktop> [shot.ppm]

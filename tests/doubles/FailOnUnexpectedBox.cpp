@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linked into every GoogleTest executable: a box the fake dialogs were not
 // told to expect fails the running test.
 #include <gtest/gtest.h>

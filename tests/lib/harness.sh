@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shell pieces the process tests share; source it, then call what you need.
 # The caller keeps $work (a scratch directory) and a fail function.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tray icon with no window system: the tray component's rules and the banner's use of it, in tables.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fold sessions into the counter file of the directory given, over and over,
 // until killed: six connected ticks then one disconnected tick, each cycle
 // adding 16 seconds.

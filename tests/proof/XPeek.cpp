@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Read the screen from outside the program:
 //   XPeek pixel X Y            print the colour at (X, Y) as RRGGBB
 //   XPeek count X Y W H RRGGBB print how many pixels of the rectangle have the colour

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The whole program on a real link: a network namespace whose wan0 is one end
 # of a veth pair, the other end in a second namespace standing for the
 # provider (192.0.2.1, a test address of our own).  The program runs on Xvfb

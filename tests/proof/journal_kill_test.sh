@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The journal on the real program: connected on wan0 in a network namespace
 # (the other end of a veth pair standing for the provider), --watch --json
 # read while the program runs on the same directory, then SIGKILL while

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A connected program that is stopped for 10 s and then continued counts
 # those 10 s: the real program on Xvfb in a network namespace whose wan0 is
 # one end of a veth pair, the other end in a second namespace standing for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Win32 test driver: reads what a user of tavrelo.exe sees (window
 // rectangles, the banner's region against the design, topmost, the layered
 // alpha, the boxes and their texts) and answers the boxes, as a user would.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows desktop program under wine, as a user sees it: openbox and
 # trayer on an Xvfb of the suite's own, everything in a network namespace with
 # a wan0 link.  The banner (place, width, topmost, region against the design,

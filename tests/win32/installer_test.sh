@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installer under wine: a silent install into a fresh prefix, the
 # installed programs started (the desktop as its Start menu shortcut starts
 # it, with --user-data), a silent uninstall that leaves the user's counter

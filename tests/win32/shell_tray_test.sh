@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The tray icon in wine's own shell (explorer /desktop=shell: a taskbar with
 # a notification area that draws the icons itself).  A taskbar that refuses
 # icons at first (the test's own "Shell_TrayWnd", found before Explorer's)

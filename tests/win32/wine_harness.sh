@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shell pieces of the Windows window tests; source after tests/lib/harness.sh.
 # The caller keeps $work, $Build (build-windows) and a fail function; $ns
 # names the network namespace everything runs in (empty: none).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The banner's Qt popup menu as the tray icon component's menu.
 #pragma once
 #include <QMenu>

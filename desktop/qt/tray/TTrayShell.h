@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the Qt renderer adds to the portable tray (desktop/presenter/TTrayIcon.h):
 // the images an icon id names, and the window that carries the taskbar entry.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window-system colours and UTF-8 texts as Qt values.
 #pragma once
 #include <QColor>

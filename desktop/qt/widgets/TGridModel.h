@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt table model that shows the connection-state grid.
 #pragma once
 #include <QAbstractTableModel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history window's bar chart, painted with QPainter from the presenter's display.
 #pragma once
 #include <QWidget>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filled-rectangle shape widget.
 #pragma once
 #include <QWidget>

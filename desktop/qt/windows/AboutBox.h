@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about box, also shown as the start-up splash (TVerAboutBox).
 #pragma once
 #include <QWidget>

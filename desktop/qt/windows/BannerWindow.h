@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The skinned banner at the top edge of the screen (TForm1).
 #pragma once
 #include <QPixmap>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The connection-state window with the interface grid (TForm2).
 #pragma once
 #include <QWidget>

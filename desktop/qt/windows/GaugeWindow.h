@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The enlarged throughput gauge, readable from afar (TForm3).
 #pragma once
 #include <QWidget>

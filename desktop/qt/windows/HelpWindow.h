@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help window that fades in (TForm4).
 #pragma once
 #include <QWidget>

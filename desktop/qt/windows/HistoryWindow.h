@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history window "Historique" (TForm5): the term's days and the last twelve months.
 #pragma once
 #include <QWidget>

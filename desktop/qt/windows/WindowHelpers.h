@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small helpers the windows share: showing, centring, fonts, gauges, resource texts.
 #pragma once
 #include <QColor>
