@@ -9,7 +9,9 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The options are given in full: the run command builds into the same folder
+# with the tests and benchmarks off, and a cache would keep them off.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRELO_DESKTOP=ON -DTAVRELO_TESTS=ON -DTAVRELO_BENCH=ON >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 300)
 
