@@ -26,7 +26,6 @@ cleanup() {
 }
 trap cleanup EXIT
 export QT_QPA_PLATFORM=xcb
-hz=$(getconf CLK_TCK)
 
 # Start an Xvfb of its own for name $1; it picks a free display, left in the variable named $2.
 start_display() {
@@ -38,8 +37,13 @@ start_display() {
   printf -v "$2" ':%s' "$(head -n1 "$work/$1.display")"
 }
 
-# Answer the user + system ticks of process $1.
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Answer the CPU time of process $1 in ns, all its threads, from the scheduler's own count.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
+# Answer the times the threads of process $1 were switched out, waiting or preempted: its wakeups.
+switches() {
+  cat /proc/"$1"/task/*/status 2>/dev/null |
+    awk '/^(voluntary|nonvoluntary)_ctxt_switches/ { s += $2 } END { printf "%d", s }'
+}
 
 # Prepare a directory in the steady state: a counter file and a reset day, so no help window opens.
 prepare() {
@@ -95,13 +99,17 @@ pids+=("$bpid")
 txvfb=$(cat "$work/tavrelo.xvfb")
 bxvfb=$(cat "$work/baseline.xvfb")
 sleep 6 # the splash and the first ticks pass
-t0=$(ticks "$tpid") b0=$(ticks "$bpid") tx0=$(ticks "$txvfb") bx0=$(ticks "$bxvfb")
+t0=$(cpu_ns "$tpid") b0=$(cpu_ns "$bpid") tx0=$(cpu_ns "$txvfb") bx0=$(cpu_ns "$bxvfb")
+tw0=$(switches "$tpid") bw0=$(switches "$bpid")
 sleep "$seconds"
-t1=$(ticks "$tpid") b1=$(ticks "$bpid") tx1=$(ticks "$txvfb") bx1=$(ticks "$bxvfb")
+t1=$(cpu_ns "$tpid") b1=$(cpu_ns "$bpid") tx1=$(cpu_ns "$txvfb") bx1=$(cpu_ns "$bxvfb")
+tw1=$(switches "$tpid") bw1=$(switches "$bpid")
 thwm=$(awk '/^VmHWM/ {print $2}' "/proc/$tpid/status")
 bhwm=$(awk '/^VmHWM/ {print $2}' "/proc/$bpid/status")
-percent() { awk -v a="$1" -v b="$2" -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.2f", (b - a) * 100 / hz / s }'; }
+percent() { awk -v a="$1" -v b="$2" -v s="$seconds" 'BEGIN { printf "%.3f", (b - a) / 1e7 / s }'; }
+rate() { awk -v a="$1" -v b="$2" -v s="$seconds" 'BEGIN { printf "%.1f", (b - a) / s }'; }
 pc=$(percent "$t0" "$t1") bc=$(percent "$b0" "$b1")
-echo "idle CPU over ${seconds} s, tavrelo:  ${pc} % of one core (its Xvfb $(percent "$tx0" "$tx1") %), peak RSS $((thwm / 1024)) MB (${thwm} kB)"
-echo "idle CPU over ${seconds} s, baseline: ${bc} % of one core (its Xvfb $(percent "$bx0" "$bx1") %), peak RSS $((bhwm / 1024)) MB (${bhwm} kB)"
-awk -v p="$pc" -v b="$bc" 'BEGIN { if (b > 0) printf "ratio tavrelo / baseline: %.2f\n", p / b }'
+echo "idle CPU over ${seconds} s, tavrelo:  ${pc} % of one core (its Xvfb $(percent "$tx0" "$tx1") %), $(rate "$tw0" "$tw1") wakeups/s, peak RSS $((thwm / 1024)) MB (${thwm} kB)"
+echo "idle CPU over ${seconds} s, baseline: ${bc} % of one core (its Xvfb $(percent "$bx0" "$bx1") %), $(rate "$bw0" "$bw1") wakeups/s, peak RSS $((bhwm / 1024)) MB (${bhwm} kB)"
+awk -v p="$pc" -v b="$bc" -v t="$thwm" -v f="$bhwm" 'BEGIN {
+  if (b > 0) printf "ratios tavrelo / baseline: idle CPU %.2f, peak RSS %.2f\n", p / b, t / f }'

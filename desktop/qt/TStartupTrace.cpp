@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/qt/TStartupTrace.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
@@ -39,12 +40,23 @@ double MsSinceProcessStart()
   return NowMs - double(StartTicks) * 1000 / double(sysconf(_SC_CLK_TCK));
 }
 
+// Answer the milliseconds since Epoch, a time of the monotonic clock in nanoseconds (a starter's fork).
+double MsSinceEpoch(long long Epoch)
+{
+  timespec Now{};
+  clock_gettime(CLOCK_MONOTONIC, &Now);
+  return (double(Now.tv_sec) * 1e9 + double(Now.tv_nsec) - double(Epoch)) / 1e6;
+}
+
 } // namespace
 
 void TraceStartup(const char* Mark)
 {
   static const bool Enabled = qEnvironmentVariableIsSet("TAVRELO_STARTUP_TRACE");
-  if (Enabled)
-    std::fprintf(stderr, "tavrelo-startup %.1f %s\n", MsSinceProcessStart(), Mark);
+  if (!Enabled)
+    return;
+  // A starter that names its fork's time gives marks to the microsecond; else the kernel's start time, to its tick.
+  static const long long Epoch = std::strtoll(qgetenv("TAVRELO_STARTUP_EPOCH_NS").constData(), nullptr, 10);
+  std::fprintf(stderr, "tavrelo-startup %.1f %s\n", Epoch > 0 ? MsSinceEpoch(Epoch) : MsSinceProcessStart(), Mark);
 }
 

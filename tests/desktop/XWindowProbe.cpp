@@ -89,6 +89,9 @@ int Start(Display* Dpy, const std::string& Title, char** Argv)
   if (Child == 0) {
     // The program's output goes to stderr: stdout carries only the probe's answer.
     dup2(2, 1);
+    // The start on the monotonic clock, from which the program's start-up marks count.
+    const auto Epoch = std::chrono::duration_cast<std::chrono::nanoseconds>(Begin.time_since_epoch()).count();
+    setenv("TAVRELO_STARTUP_EPOCH_NS", std::to_string(Epoch).c_str(), 1);
     execv(Argv[0], Argv);
     _exit(127);
   }
@@ -98,8 +101,8 @@ int Start(Display* Dpy, const std::string& Title, char** Argv)
   while (std::chrono::steady_clock::now() < Limit) {
     const Window Banner = FindWindow(Dpy, DefaultRootWindow(Dpy), static_cast<unsigned long>(Child), Title);
     if (Viewable(Dpy, Banner)) {
-      const auto Ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Begin);
-      std::printf("%d %lld\n", static_cast<int>(Child), static_cast<long long>(Ms.count()));
+      const std::chrono::duration<double, std::milli> Ms = std::chrono::steady_clock::now() - Begin;
+      std::printf("%d %.1f\n", static_cast<int>(Child), Ms.count());
       return 0;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
