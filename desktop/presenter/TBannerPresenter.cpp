@@ -170,10 +170,9 @@ bool TBannerPresenter::Run(TCommand Command)
   return true;
 }
 
-std::vector<TMenuItem> TBannerPresenter::Menu() const
+const std::vector<TMenuItem>& TBannerPresenter::Menu() const
 {
-  std::vector<TMenuItem> Items = MenuDesign();
-  for (TMenuItem& Entry : Items) {
+  for (TMenuItem& Entry : FMenu) {
     if (Entry.Submenu)
       continue;
     if (Entry.Command == TCommand::Dcrocher1)
@@ -185,7 +184,7 @@ std::vector<TMenuItem> TBannerPresenter::Menu() const
     else if (Entry.Command == TCommand::Alertesduforfait1)
       Entry.Enabled = FAlerts != nullptr;
   }
-  return Items;
+  return FMenu;
 }
 
 void TBannerPresenter::CreateTray(TTrayForm& Owner, TTrayApplication& Application, TTrayShell& Shell, TTrayMenu* Menu)

@@ -130,8 +130,8 @@ public:
   int32_t Height() const { return BannerHeight * FScale; }
   // Answer the banner's shape: the 48 design rectangles, scaled.  Raises TError without the stored region.
   std::vector<TRect> Region() const;
-  // Answer the menu's entries with their states now.
-  std::vector<TMenuItem> Menu() const;
+  // Answer the menu's entries, in their design order, with their states now.
+  const std::vector<TMenuItem>& Menu() const;
   // Answer whether "Masquer" carries its check mark.
   bool Masked() const { return FMasked; }
   // Answer the frame of the connected animation to show in the tray, or ApplicationIcon.
@@ -176,6 +176,8 @@ private:
   int32_t FShownTrayImage = ApplicationIcon;
   // Declared last: destroyed first, while the icon it may name still exists.
   std::unique_ptr<TPiconeBarreTache> FTray;
+  // The menu's entries, made once and brought up to date by Menu() (the renderers ask at every step).
+  mutable std::vector<TMenuItem> FMenu = MenuDesign();
 };
 
 // Scale every rectangle of Rects by Scale.

@@ -32,15 +32,6 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// Answer the embedded picture Name, or an empty one.
-QPixmap LoadPicture(std::string_view Name, const char* Format)
-{
-  QPixmap Picture;
-  if (const TResource* Found = FindResource(Name))
-    Picture.loadFromData(Found->Data, static_cast<uint>(Found->Size), Format);
-  return Picture;
-}
-
 // Answer the region made of Rects.
 QRegion MakeRegion(const std::vector<TRect>& Rects)
 {
@@ -193,10 +184,12 @@ void TForm1::BuildMenu()
       QMenu* Sub = Menu->addMenu(QString::fromStdString(Entry.Caption));
       Sub->setObjectName(QString::fromStdString(Entry.Name));
       Sub->menuAction()->setObjectName(QString::fromStdString(Entry.Name));
+      FMenuActions.push_back(nullptr);
       continue;
     }
     QAction* Item = Menu->addAction(QString::fromStdString(Entry.Caption));
     Item->setObjectName(QString::fromStdString(Entry.Name));
+    FMenuActions.push_back(Item);
     const TCommand Command = Entry.Command;
     connect(Item, &QAction::triggered, this, [this, Command] {
       // The menu toggles a checkable item by itself; the presenter's mark is shown again below.
@@ -225,22 +218,19 @@ void TForm1::BuildMenu()
 
 QAction* TForm1::MenuAction(const std::string& Name) const
 {
-  for (QAction* Item : PopupMenu1->findChildren<QAction*>(QString::fromStdString(Name)))
-    if (Item->menu() == nullptr)
-      return Item;
-  for (QMenu* Sub : PopupMenu1->findChildren<QMenu*>())
-    for (QAction* Item : Sub->actions())
-      if (Item->objectName() == QString::fromStdString(Name))
-        return Item;
+  const std::vector<TMenuItem>& Design = FPresenter.Menu();
+  for (size_t I = 0; I < Design.size() && I < FMenuActions.size(); ++I)
+    if (Design[I].Name == Name)
+      return FMenuActions[I];
   return nullptr;
 }
 
 void TForm1::RenderMenu()
 {
-  for (const TMenuItem& Entry : FPresenter.Menu()) {
-    if (Entry.Submenu)
-      continue;
-    QAction* Item = MenuAction(Entry.Name);
+  const std::vector<TMenuItem>& Entries = FPresenter.Menu();
+  for (size_t I = 0; I < Entries.size() && I < FMenuActions.size(); ++I) {
+    const TMenuItem& Entry = Entries[I];
+    QAction* Item = FMenuActions[I];
     if (Item == nullptr)
       continue;
     if (Item->isEnabled() != Entry.Enabled)

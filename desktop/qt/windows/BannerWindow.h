@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "desktop/presenter/TBannerPresenter.h"
 #include "desktop/presenter/TTexts.h"
@@ -156,6 +157,8 @@ private:
   QPixmap FSkin;
   QRegion FRegion;
   std::unique_ptr<TQtPopupMenu> FTrayMenu;
+  // The menu's entries as BuildMenu made them, in the design's order (none for the submenu).
+  std::vector<QAction*> FMenuActions;
   // The history window, built when first shown.
   std::unique_ptr<TForm5> FForm5;
   bool FDragging = false;
