@@ -82,12 +82,20 @@ QVariantMap Map(const QVariant& Value)
 
 } // namespace
 
-TQtNetworkServices::TQtNetworkServices(const QDBusConnection& Bus, QObject* Parent) : QObject(Parent), FBus(Bus)
+TQtNetworkServices::TQtNetworkServices(QObject* Parent) : QObject(Parent) {}
+
+TQtNetworkServices::TQtNetworkServices(const QDBusConnection& Bus, QObject* Parent) : QObject(Parent), FBus(Bus) {}
+
+QDBusConnection& TQtNetworkServices::Bus()
 {
-  if (!FBus.isConnected())
-    return;
+  if (FWatcher != nullptr)
+    return *FBus;
+  if (!FBus)
+    FBus = QDBusConnection::systemBus();
+  if (!FBus->isConnected())
+    return *FBus;
   FWatcher = new QDBusServiceWatcher(this);
-  FWatcher->setConnection(FBus);
+  FWatcher->setConnection(*FBus);
   FWatcher->setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
   FWatcher->addWatchedService(NmService);
   FWatcher->addWatchedService(MmService);
@@ -104,11 +112,12 @@ TQtNetworkServices::TQtNetworkServices(const QDBusConnection& Bus, QObject* Pare
                                         std::pair{NmInterface, QStringLiteral("StateChanged")},
                                         std::pair{NmDevice, QStringLiteral("StateChanged")},
                                         std::pair{NmDevice, QStringLiteral("PropertiesChanged")}})
-    FBus.connect(NmService, QString(), Interface, Name, this, SLOT(ManagerChangedSlot()));
+    FBus->connect(NmService, QString(), Interface, Name, this, SLOT(ManagerChangedSlot()));
   for (const auto& [Interface, Name] : {std::pair{Properties, QStringLiteral("PropertiesChanged")},
                                         std::pair{ObjectManager, QStringLiteral("InterfacesAdded")},
                                         std::pair{ObjectManager, QStringLiteral("InterfacesRemoved")}})
-    FBus.connect(MmService, QString(), Interface, Name, this, SLOT(ModemChangedSlot()));
+    FBus->connect(MmService, QString(), Interface, Name, this, SLOT(ModemChangedSlot()));
+  return *FBus;
 }
 
 void TQtNetworkServices::ManagerChangedSlot()
@@ -158,14 +167,16 @@ bool TQtNetworkServices::Bearers(std::vector<TBearerFigures>& Bearers)
 bool TQtNetworkServices::ReadManager()
 {
   FDevices.clear();
-  if (!FBus.isConnected() || !FBus.interface() || !FBus.interface()->isServiceRegistered(NmService).value())
+  QDBusConnection& Connection = Bus();
+  if (!Connection.isConnected() || !Connection.interface() ||
+      !Connection.interface()->isServiceRegistered(NmService).value())
     return false;
   ++FManagerReads;
-  const QVariantMap Manager = AllProperties(FBus, NmService, NmPath, NmInterface);
+  const QVariantMap Manager = AllProperties(Connection, NmService, NmPath, NmInterface);
   if (Manager.isEmpty())
     return false;
   for (const QDBusObjectPath& Path : ObjectPaths(Manager.value(QStringLiteral("Devices")))) {
-    const QVariantMap Device = AllProperties(FBus, NmService, Path.path(), NmDevice);
+    const QVariantMap Device = AllProperties(Connection, NmService, Path.path(), NmDevice);
     if (Device.isEmpty())
       continue;
     TManagedDevice Found;
@@ -185,10 +196,12 @@ bool TQtNetworkServices::ReadManager()
 bool TQtNetworkServices::ReadModems()
 {
   FBearers.clear();
-  if (!FBus.isConnected() || !FBus.interface() || !FBus.interface()->isServiceRegistered(MmService).value())
+  QDBusConnection& Connection = Bus();
+  if (!Connection.isConnected() || !Connection.interface() ||
+      !Connection.interface()->isServiceRegistered(MmService).value())
     return false;
   ++FModemReads;
-  const QDBusMessage Reply = Call(FBus, MmService, MmPath, ObjectManager, QStringLiteral("GetManagedObjects"));
+  const QDBusMessage Reply = Call(Connection, MmService, MmPath, ObjectManager, QStringLiteral("GetManagedObjects"));
   if (Reply.type() != QDBusMessage::ReplyMessage || Reply.arguments().isEmpty())
     return false;
   // a{oa{sa{sv}}}
@@ -207,7 +220,7 @@ bool TQtNetworkServices::ReadModems()
   }
   Objects.endMap();
   for (const QDBusObjectPath& Path : BearerPaths) {
-    const QVariantMap Bearer = AllProperties(FBus, MmService, Path.path(), MmBearer);
+    const QVariantMap Bearer = AllProperties(Connection, MmService, Path.path(), MmBearer);
     if (Bearer.isEmpty())
       continue;
     TBearerFigures Figures;

@@ -2,6 +2,7 @@
 // NetworkManager and ModemManager over the system bus, through QtDBus: the
 // ports netmon asks (TNetworkManagerQuery, TModemManagerQuery).
 #pragma once
+#include <optional>
 #include <QDBusConnection>
 #include <QObject>
 #include <vector>
@@ -18,8 +19,11 @@ class QDBusServiceWatcher;
 class TQtNetworkServices : public QObject, public TNetworkManagerQuery, public TModemManagerQuery {
   Q_OBJECT
 public:
-  // Build over Bus (the system bus by default: DBUS_SYSTEM_BUS_ADDRESS names another).
-  explicit TQtNetworkServices(const QDBusConnection& Bus = QDBusConnection::systemBus(), QObject* Parent = nullptr);
+  // Build over the system bus (DBUS_SYSTEM_BUS_ADDRESS names another), connected at the first question, so
+  // that a program's start does not wait for it.
+  explicit TQtNetworkServices(QObject* Parent = nullptr);
+  // Build over Bus.
+  explicit TQtNetworkServices(const QDBusConnection& Bus, QObject* Parent = nullptr);
 
   bool ManagedDevices(std::vector<TManagedDevice>& Devices) override;
   bool Bearers(std::vector<TBearerFigures>& Bearers) override;
@@ -41,8 +45,10 @@ private:
   void ModemChanged();
   bool ReadManager();
   bool ReadModems();
+  // Answer the bus, connected and followed from the first call on.
+  QDBusConnection& Bus();
 
-  QDBusConnection FBus;
+  std::optional<QDBusConnection> FBus;
   QDBusServiceWatcher* FWatcher = nullptr;
   bool FManagerFresh = false;
   bool FManagerRuns = false;
