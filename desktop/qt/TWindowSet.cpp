@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/qt/TWindowSet.h"
+#include "desktop/qt/windows/WindowHelpers.h"
 
 #include "desktop/dbus/TQtTrayHostWatch.h"
 #include "desktop/qt/TQtTrayShell.h"
@@ -29,9 +30,7 @@ QIcon ApplicationIconImage()
 {
   QIcon Icon;
   for (std::string_view Name : {IconResource32, IconResource16}) {
-    QPixmap Picture;
-    if (const TResource* Found = FindResource(Name))
-      Picture.loadFromData(Found->Data, static_cast<uint>(Found->Size), "PNG");
+    const QPixmap Picture = LoadPicture(Name, "PNG");
     if (!Picture.isNull())
       Icon.addPixmap(Picture);
   }

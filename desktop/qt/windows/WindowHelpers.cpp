@@ -2,6 +2,8 @@
 #include "desktop/qt/windows/WindowHelpers.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImageReader>
 #include <QGuiApplication>
 #include <QEvent>
 #include <QScreen>
@@ -62,4 +64,17 @@ bool GaugeShows(const TGauge& Gauge, const TGaugeState& State)
   return Gauge.MinValue() == State.MinValue && Gauge.MaxValue() == State.MaxValue &&
          Gauge.Progress() == State.Progress && Gauge.ForeColor() == State.ForeColor &&
          Gauge.BackColor() == State.BackColor;
+}
+
+QPixmap LoadPicture(std::string_view Name, const char* Format)
+{
+  const TResource* Found = FindResource(Name);
+  if (Found == nullptr)
+    return {};
+  QByteArray Bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(Found->Data), static_cast<qsizetype>(Found->Size));
+  QBuffer Buffer(&Bytes);
+  Buffer.open(QIODevice::ReadOnly);
+  QImageReader Reader(&Buffer, Format);
+  Reader.setAutoDetectImageFormat(false);
+  return QPixmap::fromImage(Reader.read());
 }

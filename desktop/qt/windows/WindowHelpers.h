@@ -3,9 +3,11 @@
 #pragma once
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QString>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "desktop/qt/widgets/QtValues.h"
 
@@ -15,6 +17,9 @@ struct TGaugeState;
 
 // Show Window, not modal, and bring it to the front; a shown window is only brought forward.
 void ShowInFront(QWidget* Window);
+// Answer the embedded picture Name read as Format ("PNG", "BMP"), or an empty one.  Only the reader of that
+// format is asked: the image plugins are not loaded to guess from the data.
+QPixmap LoadPicture(std::string_view Name, const char* Format);
 // Move Window so that its frame is centred on its screen.
 void CentreOnScreen(QWidget* Window);
 // Answer the forms' font: "MS Sans Serif" where present, else Liberation Sans, DejaVu Sans or the generic sans.
