@@ -26,11 +26,13 @@
 #include "desktop/qt/TTerminationWatcher.h"
 #include "desktop/x11/TX11Desktop.h"
 #include "desktop/qt/TStartupTrace.h"
+#include "desktop/qt/TFontWarmup.h"
 #include "desktop/qt/TWindowSet.h"
 #include "desktop/dbus/TQtNetworkServices.h"
 
 int main(int argc, char** argv)
 {
+  TraceStartup("main");
   // The arguments come before anything touches the display.
   TCommandLine Line;
   if (const std::optional<int> Status = HandleStartOptions(argc, argv, Line))
@@ -39,6 +41,7 @@ int main(int argc, char** argv)
   TTerminationWatcher::BlockTerminationSignals();
   TX11Desktop::ChooseQtPlatform();
   TraceStartup("options read");
+  TFontWarmup Fonts;
   QApplication App(argc, argv);
   TraceStartup("application");
   App.setQuitOnLastWindowClosed(false);
@@ -91,6 +94,8 @@ int main(int argc, char** argv)
   Services.Clock = &Clock;
   Services.Alerts = &Alerts;
 
+  Fonts.Wait();
+  TraceStartup("fonts ready");
   std::unique_ptr<TWindowSet> Windows;
   try {
     Windows = std::make_unique<TWindowSet>(Services);
