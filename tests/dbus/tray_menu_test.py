@@ -28,6 +28,10 @@ WATCHER_SCRIPT = os.path.join(os.path.dirname(os.path.realpath(__file__)), 'sni_
 if not shutil.which('Xvfb'):
     print('SKIP: Xvfb is not installed (Debian package xvfb)')
     sys.exit(SKIP)
+# One desktop suite at a time on this machine.
+if not os.environ.get('TAVRELO_SUITE_LOCK_HELD'):
+    os.environ['TAVRELO_SUITE_LOCK_HELD'] = '1'
+    os.execvp('flock', ['flock', '/tmp/tavrelo-suite.lock', '/usr/bin/python3', *sys.argv])
 
 # The banner menu's entries as designed (desktop/presenter/TMenuModel.cpp), top to bottom.
 TOP_LABELS = ['Voir le détail des connexions', 'Voir Jauge Agrandie', 'Historique', 'Réinitialiser le compteur',
