@@ -159,4 +159,34 @@ TEST(TQtTrayShellTest, AHostAtStartGetsTheItemAndNoTrayIconIsMade)
   EXPECT_TRUE(Shell.Item()->Registered());
 }
 
+TEST(TQtTrayShellTest, AWatcherWithNoHostLeavesTheIconInTheTrayUntilAHostRegisters)
+{
+  TTestBus Bus(QStringLiteral("tray-shell-hostless"));
+  ASSERT_TRUE(Bus.Connection->isConnected());
+  TSniWatcher Watcher(Bus, {QStringLiteral("--no-host")});
+  ASSERT_TRUE(Watcher.Serving);
+  TQtTrayShell Shell(*Bus.Connection);
+  TBanner Banner;
+  TTrayApplication Application;
+  Application.MainForm = &Banner;
+  Application.Icon.SetImage(Solid(Qt::blue));
+  TPiconeBarreTache Tray(Banner, Application, Shell);
+  Tray.SetPetiteIconeVisible(true);
+  Tray.Loaded();
+  // Nothing would show an item: the icon waits in the tray.
+  ASSERT_NE(Shell.EmbeddedIcon(), nullptr);
+  EXPECT_TRUE(Shell.EmbeddedIcon()->isVisible());
+  EXPECT_TRUE(Watcher.Items().isEmpty());
+
+  // The panel's host registers with the watcher: the icon moves to the item.
+  QDBusConnection Host = QDBusConnection::connectToBus(Bus.Address, QStringLiteral("tray-shell-hostless-host"));
+  QDBusMessage Register = QDBusMessage::createMethodCall(SniWatcherName, QStringLiteral("/StatusNotifierWatcher"),
+                                                         SniWatcherName, QStringLiteral("RegisterStatusNotifierHost"));
+  Register << QStringLiteral("org.kde.StatusNotifierHost-1");
+  EXPECT_EQ(CallAndWait(Host, Register).type(), QDBusMessage::ReplyMessage);
+  ASSERT_TRUE(WaitFor([&] { return Watcher.Items().size() == 1; }));
+  EXPECT_FALSE(Shell.EmbeddedIcon()->isVisible());
+  QDBusConnection::disconnectFromBus(QStringLiteral("tray-shell-hostless-host"));
+}
+
 } // namespace
