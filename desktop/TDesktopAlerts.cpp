@@ -13,10 +13,13 @@ void TPlanAlertNotifier::Notify(const TPlanAlert& Alert)
 TQtDesktopNotifier::TShowBalloon TrayBalloon(TQtTrayShell& Shell)
 {
   return [&Shell](const QString& Title, const QString& Text, bool Critical) {
-    QSystemTrayIcon& Tray = Shell.TrayIcon();
-    if (!Tray.isVisible() || !QSystemTrayIcon::isSystemTrayAvailable() || !QSystemTrayIcon::supportsMessages())
+    // Only an embedded icon has a balloon; Qt's questions about the tray are asked once it exists, when
+    // they no longer decide whether its icons go over D-Bus.
+    QSystemTrayIcon* Tray = Shell.EmbeddedIcon();
+    if (Tray == nullptr || !Tray->isVisible() || !QSystemTrayIcon::isSystemTrayAvailable() ||
+        !QSystemTrayIcon::supportsMessages())
       return false;
-    Tray.showMessage(Title, Text, Critical ? QSystemTrayIcon::Critical : QSystemTrayIcon::Information);
+    Tray->showMessage(Title, Text, Critical ? QSystemTrayIcon::Critical : QSystemTrayIcon::Information);
     return true;
   };
 }

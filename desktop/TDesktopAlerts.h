@@ -17,6 +17,6 @@ private:
   TAlertPort& FPort;
 };
 
-// Answer what shows an alert in the balloon of Shell's tray icon: nothing, and false, while the icon is not
-// shown or its tray cannot show messages.
+// Answer what shows an alert in the balloon of Shell's embedded tray icon: nothing, and false, while no
+// embedded icon is shown (a StatusNotifierItem has no balloon) or its tray cannot show messages.
 TQtDesktopNotifier::TShowBalloon TrayBalloon(TQtTrayShell& Shell);

@@ -3,40 +3,105 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 
 namespace {
 
-const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
-const QString WatcherPath = QStringLiteral("/StatusNotifierWatcher");
 constexpr int CallTimeoutMs = 1000;
 
+// Answer the call that reads whether a host registered with the watcher.
+QDBusMessage HostQuestion()
+{
+  QDBusMessage Get = QDBusMessage::createMethodCall(TQtTrayHostWatch::WatcherService(), TQtTrayHostWatch::WatcherPath(),
+                                                    QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                    QStringLiteral("Get"));
+  Get << TQtTrayHostWatch::WatcherService() << QStringLiteral("IsStatusNotifierHostRegistered");
+  Get.setAutoStartService(false);
+  return Get;
+}
+
+// Answer the watcher's answer held in Reply, false when it is an error.
+bool HostAnswer(const QDBusMessage& Reply)
+{
+  return Reply.type() == QDBusMessage::ReplyMessage && !Reply.arguments().isEmpty() &&
+         Reply.arguments().at(0).value<QDBusVariant>().variant().toBool();
+}
+
 } // namespace
+
+QString TQtTrayHostWatch::WatcherService()
+{
+  return QStringLiteral("org.kde.StatusNotifierWatcher");
+}
+
+QString TQtTrayHostWatch::WatcherPath()
+{
+  return QStringLiteral("/StatusNotifierWatcher");
+}
 
 TQtTrayHostWatch::TQtTrayHostWatch(const QDBusConnection& Bus, QObject* Parent) : QObject(Parent), FBus(Bus)
 {
   if (!FBus.isConnected() || !FBus.interface())
     return;
-  FWatcherRuns = FBus.interface()->isServiceRegistered(WatcherService).value();
-  if (FWatcherRuns) {
-    QDBusMessage Get = QDBusMessage::createMethodCall(WatcherService, WatcherPath,
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
-    Get << WatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
-    Get.setAutoStartService(false);
-    const QDBusMessage Reply = FBus.call(Get, QDBus::Block, CallTimeoutMs);
-    FDBusTray = Reply.type() == QDBusMessage::ReplyMessage && !Reply.arguments().isEmpty() &&
-                Reply.arguments().at(0).value<QDBusVariant>().variant().toBool();
-  }
-  if (!FDBusTray)
-    return;
-  FWatcher = new QDBusServiceWatcher(WatcherService, FBus, QDBusServiceWatcher::WatchForOwnerChange, this);
+  FWatcher = new QDBusServiceWatcher(WatcherService(), FBus, QDBusServiceWatcher::WatchForOwnerChange, this);
   connect(FWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-          [this](const QString&, const QString&, const QString& NewOwner) {
-            const bool Was = Present();
-            FWatcherRuns = !NewOwner.isEmpty();
-            if (Present() != Was)
-              emit PresentChanged(Present());
-          });
+          [this](const QString&, const QString&, const QString& NewOwner) { TakeOwner(NewOwner); });
+  for (const char* Signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
+    FBus.connect(WatcherService(), WatcherPath(), WatcherService(), QLatin1String(Signal), this, SLOT(ReadHost()));
+  const QDBusReply<QString> Owner = FBus.interface()->serviceOwner(WatcherService());
+  if (!Owner.isValid())
+    return;
+  FOwner = Owner.value();
+  FHostRegistered = HostAnswer(FBus.call(HostQuestion(), QDBus::Block, CallTimeoutMs));
+}
+
+void TQtTrayHostWatch::TakeOwner(const QString& NewOwner)
+{
+  if (NewOwner == FOwner)
+    return;
+  const bool Was = Present();
+  FOwner = NewOwner;
+  if (FOwner.isEmpty()) {
+    FHostRegistered = false;
+    FKnown = true;
+  } else {
+    // A new watcher knows nothing of the former one's host: until it answers, the last answer holds.
+    FKnown = false;
+    ReadHost();
+  }
+  if (Present() != Was)
+    emit PresentChanged(Present());
+  emit Changed();
+}
+
+void TQtTrayHostWatch::ReadHost()
+{
+  if (FOwner.isEmpty())
+    return;
+  const QString Asked = FOwner;
+  auto* Call = new QDBusPendingCallWatcher(FBus.asyncCall(HostQuestion(), CallTimeoutMs), this);
+  connect(Call, &QDBusPendingCallWatcher::finished, this, [this, Asked](QDBusPendingCallWatcher* Done) {
+    Done->deleteLater();
+    TakeHost(Asked, HostAnswer(Done->reply()));
+  });
+}
+
+void TQtTrayHostWatch::TakeHost(const QString& Owner, bool Registered)
+{
+  // An answer from a watcher that has gone since is no answer.
+  if (Owner != FOwner)
+    return;
+  const bool Was = Present();
+  const bool WasKnown = FKnown;
+  const bool WasRegistered = FHostRegistered;
+  FHostRegistered = Registered;
+  FKnown = true;
+  if (Present() != Was)
+    emit PresentChanged(Present());
+  if (!WasKnown || WasRegistered != Registered)
+    emit Changed();
 }

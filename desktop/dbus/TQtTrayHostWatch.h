@@ -1,37 +1,57 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Whether a StatusNotifierItem host shows the tray icon: on desktops whose
+// Whether a StatusNotifierItem host shows tray icons: on desktops whose
 // panel hosts tray icons only over D-Bus (KDE Plasma, GNOME with the
-// AppIndicator extension), no XEmbed tray exists, yet the icon is there.
+// AppIndicator extension, waybar), no XEmbed tray exists, yet the icon is there.
 #pragma once
 #include <QDBusConnection>
 #include <QObject>
+#include <QString>
 
+class QDBusPendingCallWatcher;
 class QDBusServiceWatcher;
 
-// Reads, when built, whether a StatusNotifierWatcher with a host runs on the
-// bus: the question Qt asks once, when the first tray icon is made, to
-// publish it as a StatusNotifierItem rather than embed it in an XEmbed tray.
-// Build it before the tray icon.  The host is present while Qt chose the
-// D-Bus tray and the watcher runs: Qt registers its item again with a
-// watcher that restarts, but never moves an embedded icon to a watcher that
-// comes later.
+// Follows the StatusNotifierWatcher of the session bus, at start or appearing
+// later, and whether a host registered with it (IsStatusNotifierHostRegistered
+// and the host signals).  Built with the answer read at once; what comes later
+// is read without blocking, and while a new watcher's answer is awaited the
+// last answer holds (Known() is false).
 class TQtTrayHostWatch : public QObject {
   Q_OBJECT
 public:
   explicit TQtTrayHostWatch(const QDBusConnection& Bus = QDBusConnection::sessionBus(), QObject* Parent = nullptr);
 
-  // Answer whether Qt publishes the tray icon over D-Bus (decided when built).
-  bool DBusTray() const { return FDBusTray; }
-  // Answer whether a host shows the icon over D-Bus now.
-  bool Present() const { return FDBusTray && FWatcherRuns; }
+  // The watcher's well-known name and object.
+  static QString WatcherService();
+  static QString WatcherPath();
+
+  // Answer whether a StatusNotifierWatcher runs on the bus.
+  bool WatcherRuns() const { return !FOwner.isEmpty(); }
+  // Answer the unique name of the watcher's connection, empty when none runs.
+  const QString& Owner() const { return FOwner; }
+  // Answer whether the last answer about the running watcher is its own.
+  bool Known() const { return FKnown; }
+  // Answer whether a host shows StatusNotifierItems now: a watcher runs and a host registered with it.
+  bool Present() const { return WatcherRuns() && FHostRegistered; }
 
 signals:
   // Present() changed.
   void PresentChanged(bool Present);
+  // The watcher, its host or what is known of them changed.
+  void Changed();
+
+private slots:
+  // Ask the watcher again whether a host registered.
+  void ReadHost();
 
 private:
+  // Take the watcher's answer Registered for the watcher Owner.
+  void TakeHost(const QString& Owner, bool Registered);
+  // Take a change of the watcher's owner.
+  void TakeOwner(const QString& NewOwner);
+
   QDBusConnection FBus;
   QDBusServiceWatcher* FWatcher = nullptr;
-  bool FDBusTray = false;
-  bool FWatcherRuns = false;
+  QString FOwner;
+  bool FHostRegistered = false;
+  bool FKnown = true;
 };

@@ -22,8 +22,13 @@ namespace {
 QString TipOf(const TNotifyIconData& Data)
 {
   const std::string Bytes(Data.szTip, strnlen(Data.szTip, sizeof Data.szTip));
-  const QString Tip = QString::fromStdString(Cp1252ToUtf8(Bytes));
-  // A tooltip that looks like markup is read as HTML: escape it inside an explicit rich-text frame.
+  return QString::fromStdString(Cp1252ToUtf8(Bytes));
+}
+
+// Return Tip as a Qt tooltip shows it as it stands: one that looks like markup is read as HTML, so it is
+// escaped inside an explicit rich-text frame.
+QString QtTip(const QString& Tip)
+{
   return Qt::mightBeRichText(Tip) ? QStringLiteral("<qt>") + Tip.toHtmlEscaped() + QStringLiteral("</qt>") : Tip;
 }
 
@@ -75,15 +80,20 @@ void ChangeStateProperty(Display* D, Window Win, Atom NetWmState, Atom State, bo
 
 } // namespace
 
-TQtTrayShell::TQtTrayShell(QObject* Parent) : QObject(Parent)
+TQtTrayShell::TQtTrayShell(const QDBusConnection& Bus, QObject* Parent)
+    : QObject(Parent), FBus(Bus), FHostWatch(Bus)
 {
-  connect(&FTray, &QSystemTrayIcon::activated, this, &TQtTrayShell::Notify);
+  connect(&FHostWatch, &TQtTrayHostWatch::Changed, this, &TQtTrayShell::Place);
 }
+
+TQtTrayShell::~TQtTrayShell() = default;
 
 void TQtTrayShell::SetTaskbarWindow(QWidget* Window)
 {
   FTaskbarWindow = Window;
   FTaskbarShown = -1;
+  if (FItem)
+    FItem->SetWindow(Window);
 }
 
 bool TQtTrayShell::Shell_NotifyIconA(uint32_t Message, const TNotifyIconData& Data)
@@ -91,8 +101,8 @@ bool TQtTrayShell::Shell_NotifyIconA(uint32_t Message, const TNotifyIconData& Da
   if (Message == NIM_DELETE) {
     if (!FAdded)
       return false;
-    FTray.hide();
     FAdded = false;
+    Place();
     return true;
   }
   if (Message != NIM_ADD && Message != NIM_MODIFY)
@@ -104,15 +114,67 @@ bool TQtTrayShell::Shell_NotifyIconA(uint32_t Message, const TNotifyIconData& Da
   if (Data.uFlags & NIF_MESSAGE)
     FCallbackMessage = Data.uCallbackMessage;
   if (Data.uFlags & NIF_ICON) {
-    FTray.setIcon(QtImage(TIcon::ImageOf(Data.hIcon)));
+    FIcon = QtImage(TIcon::ImageOf(Data.hIcon));
+    if (FItem)
+      FItem->SetIcon(FIcon);
+    if (FTray)
+      FTray->setIcon(FIcon);
   }
-  if (Data.uFlags & NIF_TIP)
-    FTray.setToolTip(TipOf(Data));
+  if (Data.uFlags & NIF_TIP) {
+    FTip = TipOf(Data);
+    if (FItem)
+      FItem->SetToolTipText(FTip);
+    if (FTray)
+      FTray->setToolTip(QtTip(FTip));
+  }
   if (Message == NIM_ADD) {
-    FTray.show();
     FAdded = true;
+    Place();
   }
   return true;
+}
+
+void TQtTrayShell::Place()
+{
+  // While a watcher that has just come is asked about its host, the icon stays on the side it is.
+  const bool Known = FHostWatch.Known();
+  const bool OverDBus = FAdded && (Known ? FHostWatch.Present() : FItem && FItem->Registered());
+  if (OverDBus) {
+    if (!FItem) {
+      FItem = std::make_unique<TQtStatusNotifierItem>(FBus);
+      FItem->SetIcon(FIcon);
+      FItem->SetToolTipText(FTip);
+      FItem->SetMenu(FMenu);
+      FItem->SetWindow(FTaskbarWindow);
+      connect(FItem.get(), &TQtStatusNotifierItem::PressedPrimary, this, [this] { Notify(QSystemTrayIcon::Trigger); });
+      connect(FItem.get(), &TQtStatusNotifierItem::PressedSecondary, this,
+              [this] { Notify(QSystemTrayIcon::MiddleClick); });
+      connect(FItem.get(), &TQtStatusNotifierItem::PressedContext, this, [this] { Notify(QSystemTrayIcon::Context); });
+    }
+    // A watcher that restarted, or another that took its name, knows nothing of the item.
+    if (!FItem->Registered() || FRegisteredWith != FHostWatch.Owner())
+      FRegisteredWith = FItem->Register() ? FHostWatch.Owner() : QString();
+  } else if (FItem && FItem->Registered()) {
+    FItem->Withdraw();
+    FRegisteredWith.clear();
+  }
+  // The embedded icon is made only while no host is known to run: Qt then decides for good that its
+  // tray icons embed, and never publishes a second item beside ours.  Should the bus refuse our item
+  // while a host runs, Qt's own item stands in.
+  const bool Embedded = FAdded && !(OverDBus && FItem->Registered());
+  if (Embedded && (FTray || Known)) {
+    if (!FTray) {
+      FTray = std::make_unique<QSystemTrayIcon>();
+      FTray->setIcon(FIcon);
+      FTray->setToolTip(QtTip(FTip));
+      FTray->setContextMenu(FMenu);
+      connect(FTray.get(), &QSystemTrayIcon::activated, this, &TQtTrayShell::Notify);
+    }
+    if (!FTray->isVisible())
+      FTray->show();
+  } else if (!Embedded && FTray && FTray->isVisible()) {
+    FTray->hide();
+  }
 }
 
 bool TQtTrayShell::ShowWindow(uint32_t, int32_t Command)
@@ -140,7 +202,11 @@ TPoint TQtTrayShell::GetCursorPos()
 void TQtTrayShell::PublishMenu(TTrayMenu* Menu)
 {
   const auto* Popup = dynamic_cast<const TQtPopupMenu*>(Menu);
-  FTray.setContextMenu(Popup != nullptr ? Popup->Menu() : nullptr);
+  FMenu = Popup != nullptr ? Popup->Menu() : nullptr;
+  if (FItem)
+    FItem->SetMenu(FMenu);
+  if (FTray)
+    FTray->setContextMenu(FMenu);
 }
 
 void TQtTrayShell::Notify(QSystemTrayIcon::ActivationReason Reason)
@@ -153,7 +219,7 @@ void TQtTrayShell::Notify(QSystemTrayIcon::ActivationReason Reason)
   switch (Reason) {
   case QSystemTrayIcon::Context:
     // An XEmbed tray's right press pops the published menu up before it comes here.
-    if (FTray.contextMenu() != nullptr && FTray.contextMenu()->isVisible())
+    if (FMenu != nullptr && FMenu->isVisible())
       return;
     Message.LParam = WM_RBUTTONDOWN;
     break;

@@ -1,27 +1,41 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The tray shell port over QSystemTrayIcon and the X11 taskbar state.
+// The tray shell port over a StatusNotifierItem or QSystemTrayIcon, and the X11 taskbar state.
 #pragma once
 #include <QObject>
+#include <QDBusConnection>
+#include <QIcon>
+#include <QMenu>
 #include <QPointer>
+#include <QString>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <memory>
 
 // The shell hands the icon's presses back down to the component's message
 // window (TPourHandle::Dispatch, desktop/presenter/TTrayIcon.h), as the system's shell posts them to it.
+#include "desktop/dbus/TQtStatusNotifierItem.h"
 #include "desktop/dbus/TQtTrayHostWatch.h"
 #include "desktop/qt/tray/TTrayShell.h"
 
-// The tray shell over QSystemTrayIcon: NIM_ADD shows the icon, NIM_MODIFY
-// sets its image and tooltip, NIM_DELETE hides it; a right press and a left
-// press (trigger) reach the component's message window as WM_RBUTTONDOWN and
-// WM_LBUTTONDOWN, unless Qt has already popped the published menu up.  The taskbar entry is the skip-taskbar state of one window
-// on X11; on other platforms showing or hiding it does nothing.
+// The tray shell: NIM_ADD shows the icon, NIM_MODIFY sets its image and
+// tooltip, NIM_DELETE hides it.  While a StatusNotifierItem host runs on the
+// session bus (at start or coming later), the icon is a StatusNotifierItem of
+// ours, its menu the published one over com.canonical.dbusmenu; while none
+// runs, it is a QSystemTrayIcon embedded in an XEmbed tray, made only then:
+// Qt decides once, when its first tray icon is made, whether its icons go over
+// D-Bus, and made while no host runs it always embeds.  The icon moves between
+// the two as hosts come and go, keeping its image, tooltip and menu.  A right
+// press and a left press (trigger) reach the component's message window as
+// WM_RBUTTONDOWN and WM_LBUTTONDOWN, unless the menu is already up.  The
+// taskbar entry is the skip-taskbar state of one window on X11; on other
+// platforms showing or hiding it does nothing.
 class TQtTrayShell : public QObject, public TQtTrayShellPort {
   Q_OBJECT
 
 public:
-  // Build the shell with a hidden tray icon.
-  explicit TQtTrayShell(QObject* Parent = nullptr);
+  // Build the shell with no icon shown, following the hosts of Bus.
+  explicit TQtTrayShell(const QDBusConnection& Bus = QDBusConnection::sessionBus(), QObject* Parent = nullptr);
+  ~TQtTrayShell() override;
 
   // Set the window whose taskbar entry ShowWindow shows and hides.
   void SetTaskbarWindow(QWidget* Window) override;
@@ -31,12 +45,20 @@ public:
   bool ShowWindow(uint32_t Handle, int32_t Command) override;
   // Return the cursor position in screen coordinates.
   TPoint GetCursorPos() override;
-  // Set the Qt menu of Menu as the icon's context menu: published over
-  // com.canonical.dbusmenu when the tray is a StatusNotifierItem host, popped
-  // up by Qt itself on an XEmbed tray.
+  // Set the Qt menu of Menu as the icon's menu: published over
+  // com.canonical.dbusmenu by the StatusNotifierItem, popped up by Qt itself
+  // on an XEmbed tray.
   void PublishMenu(TTrayMenu* Menu) override;
-  // Return the tray icon object.
-  QSystemTrayIcon& TrayIcon() { return FTray; }
+  // Answer whether the icon is added, wherever it shows.
+  bool Added() const { return FAdded; }
+  // Answer the icon's image and tooltip as last set.
+  const QIcon& Icon() const { return FIcon; }
+  const QString& ToolTip() const { return FTip; }
+  // Answer the icon embedded in an XEmbed tray, nullptr until one was needed;
+  // it is hidden while the icon shows over D-Bus.
+  QSystemTrayIcon* EmbeddedIcon() const { return FTray.get(); }
+  // Answer the StatusNotifierItem, nullptr until a host was there.
+  TQtStatusNotifierItem* Item() const { return FItem.get(); }
   // Answer whether a StatusNotifierItem host shows the icon, and follow it.
   TQtTrayHostWatch& HostWatch() { return FHostWatch; }
   // Send the press Reason to the window named in the last record added.
@@ -46,9 +68,19 @@ public:
   static bool SetSkipTaskbar(QWidget* Window, bool Skip);
 
 private:
-  // Read before the tray icon is made, as Qt reads it then.
+  // Show the icon where the desktop shows it now: over D-Bus while a host
+  // runs, embedded while none runs, nowhere while it is not added.
+  void Place();
+
+  QDBusConnection FBus;
   TQtTrayHostWatch FHostWatch;
-  QSystemTrayIcon FTray;
+  std::unique_ptr<TQtStatusNotifierItem> FItem;
+  std::unique_ptr<QSystemTrayIcon> FTray;
+  // The watcher the item was last registered with.
+  QString FRegisteredWith;
+  QIcon FIcon;
+  QString FTip;
+  QPointer<QMenu> FMenu;
   QPointer<QWidget> FTaskbarWindow;
   uint32_t FWnd = 0;
   uint32_t FID = 0;

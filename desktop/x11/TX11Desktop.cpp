@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QSystemTrayIcon>
 #include <QWidget>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -103,10 +102,8 @@ public:
   {
     if (EventType == "xcb_generic_event_t" &&
         (static_cast<const xcb_generic_event_t*>(Message)->response_type & 0x7f) == FEventBase + XFixesSelectionNotify)
-      // Qt's own view of the tray follows the same change through events of its own: read
-      // again once they are handled, and a little later in case they come after.
-      for (const int Delay : {0, 250, 1000})
-        QTimer::singleShot(Delay, &FDesktop, &TX11Desktop::Poll);
+      // The selections are read from the X server itself, once this event is handled.
+      QTimer::singleShot(0, &FDesktop, &TX11Desktop::Poll);
     return false;
   }
 
@@ -130,7 +127,7 @@ TX11Desktop::TX11Desktop(QObject* Parent) : QObject(Parent)
 {
   X11Desktop = this;
   FCompositor = SelectionOwned("_NET_WM_CM_S");
-  FTrayHost = QSystemTrayIcon::isSystemTrayAvailable();
+  FTrayHost = SelectionOwned("_NET_SYSTEM_TRAY_S");
   connect(&FTimer, &QTimer::timeout, this, &TX11Desktop::Poll);
   // The X server tells of each change of the two selections' owners (XFixes): nothing is read in between.
   Display* D = XDisplay();
@@ -159,7 +156,7 @@ TX11Desktop::~TX11Desktop()
 void TX11Desktop::Poll()
 {
   const bool Compositor = SelectionOwned("_NET_WM_CM_S");
-  const bool TrayHost = QSystemTrayIcon::isSystemTrayAvailable();
+  const bool TrayHost = SelectionOwned("_NET_SYSTEM_TRAY_S");
   if (Compositor != FCompositor) {
     FCompositor = Compositor;
     emit CompositorChanged(Compositor);

@@ -5,11 +5,15 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
+#include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -161,4 +165,41 @@ private:
   TTestBus& FBus;
   QProcess FXvfb;
   QProcess FDunst;
+};
+
+// Send Call on Connection and answer the reply, running the event loop meanwhile, so that objects of this
+// process can answer it.
+inline QDBusMessage CallAndWait(QDBusConnection& Connection, const QDBusMessage& Call)
+{
+  QDBusPendingCall Pending = Connection.asyncCall(Call, 5000);
+  WaitFor([&] { return Pending.isFinished(); });
+  return Pending.reply();
+}
+
+// Read the property Name of Interface on Service's object Path; answer the reply.
+inline QDBusMessage GetProperty(QDBusConnection& Connection, const QString& Service, const QString& Path,
+                                const QString& Interface, const QString& Name)
+{
+  QDBusMessage Get = QDBusMessage::createMethodCall(Service, Path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                    QStringLiteral("Get"));
+  Get << Interface << Name;
+  return CallAndWait(Connection, Get);
+}
+
+// Records each D-Bus signal it is connected to, as the message that carried it.
+class TSignalRecorder : public QObject {
+  Q_OBJECT
+public:
+  // Record the signal Name of Interface that Service's object Path sends on Connection.
+  TSignalRecorder(QDBusConnection& Connection, const QString& Service, const QString& Path, const QString& Interface,
+                  const QString& Name)
+  {
+    Connected = Connection.connect(Service, Path, Interface, Name, this, SLOT(Take(QDBusMessage)));
+  }
+
+  bool Connected = false;
+  QList<QDBusMessage> Signals;
+
+public slots:
+  void Take(const QDBusMessage& Message) { Signals.append(Message); }
 };

@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 '''A StatusNotifierWatcher with a host registered, as a panel runs one: it
 records the items that register and prints each on its standard output
-("item SERVICE PATH"), until it is ended.
-Usage: sni_watcher.py (with DBUS_SESSION_BUS_ADDRESS set)'''
+("item SERVICE PATH"), until it is ended.  With --no-host it starts with no
+host, as a watcher whose panel is not there yet, until one registers
+(RegisterStatusNotifierHost), as a panel's host does.
+Usage: sni_watcher.py [--no-host] (with DBUS_SESSION_BUS_ADDRESS set)'''
 
 import sys
 
@@ -15,8 +17,9 @@ WATCHER = 'org.kde.StatusNotifierWatcher'
 
 
 class Watcher(dbus.service.Object):
-    def __init__(self, bus):
+    def __init__(self, bus, host):
         self.bus = bus
+        self.host = host
         self.items = []
         super().__init__(bus, '/StatusNotifierWatcher')
         bus.add_signal_receiver(self.owner_changed, 'NameOwnerChanged', 'org.freedesktop.DBus')
@@ -44,7 +47,8 @@ class Watcher(dbus.service.Object):
 
     @dbus.service.method(WATCHER, in_signature='s', out_signature='')
     def RegisterStatusNotifierHost(self, _service):
-        pass
+        self.host = True
+        self.StatusNotifierHostRegistered()
 
     @dbus.service.signal(WATCHER, signature='s')
     def StatusNotifierItemRegistered(self, item):
@@ -77,14 +81,14 @@ class Watcher(dbus.service.Object):
         if interface != WATCHER:
             return {}
         return {'RegisteredStatusNotifierItems': dbus.Array(self.items, signature='s'),
-                'IsStatusNotifierHostRegistered': dbus.Boolean(True),
+                'IsStatusNotifierHostRegistered': dbus.Boolean(self.host),
                 'ProtocolVersion': dbus.Int32(0)}
 
 
 def main():
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    watcher = Watcher(bus)
+    watcher = Watcher(bus, '--no-host' not in sys.argv[1:])
     name = dbus.service.BusName(WATCHER, bus, do_not_queue=True)
     print('ready', flush=True)
     loop = GLib.MainLoop()

@@ -2,9 +2,11 @@
 '''The tray icon over StatusNotifierItem, on a private session bus with a
 StatusNotifierWatcher that has a host (sni_watcher.py): the item's Menu is a
 com.canonical.dbusmenu object, its layout holds the banner menu's labels and
-enabled states, an Event "clicked" on an item runs its command, and a
-watcher that restarts gets the item again.
-Usage: tray_menu_test.py <tavrelo> <XWindowProbe>'''
+enabled states, an Event "clicked" on an item runs its command, the item
+carries the icon's image and tooltip, and a watcher that restarts gets the
+item again.  With --late-host the program starts with no watcher on the bus,
+and the watcher comes once the banner is up, as a panel that starts late.
+Usage: tray_menu_test.py <tavrelo> <XWindowProbe> [--late-host]'''
 
 import os
 import shutil
@@ -21,10 +23,15 @@ from dbus_services import Checks, PrivateBus  # noqa: E402
 
 SKIP = 77
 program, probe = os.path.realpath(sys.argv[1]), os.path.realpath(sys.argv[2])
+late_host = '--late-host' in sys.argv[3:]
 WATCHER_SCRIPT = os.path.join(os.path.dirname(os.path.realpath(__file__)), 'sni_watcher.py')
 if not shutil.which('Xvfb'):
     print('SKIP: Xvfb is not installed (Debian package xvfb)')
     sys.exit(SKIP)
+# One desktop suite at a time on this machine.
+if not os.environ.get('TAVRELO_SUITE_LOCK_HELD'):
+    os.environ['TAVRELO_SUITE_LOCK_HELD'] = '1'
+    os.execvp('flock', ['flock', '/tmp/tavrelo-suite.lock', '/usr/bin/python3', *sys.argv])
 
 # The banner menu's entries as designed (desktop/presenter/TMenuModel.cpp), top to bottom.
 TOP_LABELS = ['Voir le détail des connexions', 'Voir Jauge Agrandie', 'Historique', 'Réinitialiser le compteur',
@@ -87,9 +94,14 @@ try:
     display = xvfb.stdout.readline().strip()
     env['DISPLAY'] = f':{display}'
     env['QT_QPA_PLATFORM'] = 'xcb'
-    watcher = start(['/usr/bin/python3', WATCHER_SCRIPT], env, stdout=subprocess.PIPE, text=True)
-    watched = Lines(watcher)
-    checks.check('the watcher started', watched.wait('ready') is not None)
+    def start_watcher():
+        watcher = start(['/usr/bin/python3', WATCHER_SCRIPT], env, stdout=subprocess.PIPE, text=True)
+        watched = Lines(watcher)
+        checks.check('the watcher started', watched.wait('ready') is not None)
+        return watcher, watched
+
+    if not late_host:
+        watcher, watched = start_watcher()
 
     data = os.path.join(work, 'data')
     os.mkdir(data)
@@ -100,6 +112,11 @@ try:
     app_log = open(os.path.join(work, 'app.log'), 'w')
     app = start([program], env, cwd=data, stdout=app_log, stderr=subprocess.STDOUT)
 
+    if late_host:
+        # The panel starts once the program is up, its tray icon made already.
+        checks.check('the banner was mapped before the panel came',
+                     subprocess.run([probe, 'wait', str(app.pid), 'Tavrelo', '10000'], env=env).returncode == 0)
+        watcher, watched = start_watcher()
     line = watched.wait('item ')
     checks.check('the program registered its item with the watcher', line is not None)
     if line is None:
@@ -111,6 +128,17 @@ try:
     sni = connection.get_object(service, path)
     menu_path = sni.Get('org.kde.StatusNotifierItem', 'Menu', dbus_interface=dbus.PROPERTIES_IFACE)
     checks.check(f'the item publishes a menu (Menu is {menu_path})', menu_path not in ('/NO_DBUSMENU', '/', ''))
+
+    # The image and the tooltip a host shows: ARGB32 images of the icon, and the component's tooltip.
+    pixmaps = sni.Get('org.kde.StatusNotifierItem', 'IconPixmap', dbus_interface=dbus.PROPERTIES_IFACE)
+    checks.check('the item carries the icon\'s image', len(pixmaps) > 0 and all(
+        int(width) > 0 and len(pixels) == int(width) * int(height) * 4 for width, height, pixels in pixmaps),
+        [(int(width), int(height), len(pixels)) for width, height, pixels in pixmaps])
+    checks.check('the image is not blank', any(any(bytes(pixels)) for _w, _h, pixels in pixmaps))
+    tip = sni.Get('org.kde.StatusNotifierItem', 'ToolTip', dbus_interface=dbus.PROPERTIES_IFACE)
+    title = str(tip[2])
+    checks.check(f'the item carries the tooltip ({title!r})',
+                 title.startswith('Tavrelo - ') and len(title.encode('cp1252')) <= 63)
 
     menu = dbus.Interface(connection.get_object(service, menu_path), 'com.canonical.dbusmenu')
     _revision, layout = menu.GetLayout(0, -1, dbus.Array([], signature='s'))
@@ -135,6 +163,11 @@ try:
     # A click on "Version Info" shows the about box, as the banner's menu does.
     version = next((entry[0] for entry in items if entry[1] == 'Version Info'), None)
     checks.check('Version Info is in the layout', version is not None)
+    # The splash of the start is gone first: only the click can show the about box again.
+    end = time.monotonic() + 15
+    while time.monotonic() < end and subprocess.run([probe, 'mapped', str(app.pid), 'A propos'], env=env).returncode == 0:
+        time.sleep(0.1)
+    checks.check('the splash went', subprocess.run([probe, 'mapped', str(app.pid), 'A propos'], env=env).returncode != 0)
     menu.AboutToShow(0)
     menu.Event(version, 'clicked', dbus.String('', variant_level=1), dbus.UInt32(0))
     shown = subprocess.run([probe, 'wait', str(app.pid), 'A propos', '5000'], env=env).returncode == 0
@@ -145,7 +178,8 @@ try:
                                                         env=env).returncode == 0)
     with open(os.path.join(work, 'app.log')) as log:
         said = log.read()
-    checks.check('no warning that no tray exists', 'aucune zone de notification' not in said, said)
+    if not late_host:
+        checks.check('no warning that no tray exists', 'aucune zone de notification' not in said, said)
     masquer = next((entry[0] for entry in items if entry[1] == 'Masquer'), None)
     menu.Event(masquer, 'clicked', dbus.String('', variant_level=1), dbus.UInt32(0))
     end = time.monotonic() + 5
@@ -157,6 +191,10 @@ try:
     toggled = [entry for entry in now[2] if entry[1].get('label') == 'Masquer']
     checks.check('Masquer carries its check mark', bool(toggled) and int(toggled[0][1].get('toggle-state', 0)) == 1,
                  str(toggled))
+
+    # One item only: Qt never published one of its own beside it.
+    checks.equal('one item registered', sorted(set(line.split(' ', 1)[1] for line in watched.lines
+                                                    if line.startswith('item '))), [item])
 
     # The watcher restarts (the panel restarts): the program registers its item again.
     watcher.terminate()

@@ -57,7 +57,7 @@ TEST(DesktopAlerts, ASessionCrossingAShareShowsItsAlertOnceAndAnUnlimitedPlanNon
 TEST(DesktopAlerts, NoBalloonWithoutAShownTrayIcon)
 {
   TQtTrayShell Shell;
-  ASSERT_FALSE(Shell.TrayIcon().isVisible());
+  ASSERT_EQ(Shell.EmbeddedIcon(), nullptr);
   EXPECT_FALSE(TrayBalloon(Shell)(QStringLiteral("Forfait Internet"), QStringLiteral("80 %"), false));
 }
 

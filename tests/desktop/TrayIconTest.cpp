@@ -385,16 +385,19 @@ TEST(TQtTrayShell, CarriesTheIconAndThePresses)
   Tray->SetMenuPop(&Menu);
   Tray->SetPetiteIconeVisible(true);
   Tray->SetHint("Tavrelo, l'équipe");
-  EXPECT_FALSE(Shell.TrayIcon().isVisible());
+  EXPECT_EQ(Shell.EmbeddedIcon(), nullptr) << "no tray icon is made before the icon is added";
   Tray->Loaded();
-  EXPECT_TRUE(Shell.TrayIcon().isVisible());
-  EXPECT_EQ(Shell.TrayIcon().toolTip(), QString::fromUtf8("Tavrelo, l'équipe"));
-  EXPECT_EQ(Shell.TrayIcon().icon().cacheKey(), QtImage(Application.Icon.Image()).cacheKey());
+  // No StatusNotifierItem host runs here: the icon is embedded.
+  ASSERT_NE(Shell.EmbeddedIcon(), nullptr);
+  QSystemTrayIcon& Embedded = *Shell.EmbeddedIcon();
+  EXPECT_TRUE(Embedded.isVisible());
+  EXPECT_EQ(Embedded.toolTip(), QString::fromUtf8("Tavrelo, l'équipe"));
+  EXPECT_EQ(Embedded.icon().cacheKey(), QtImage(Application.Icon.Image()).cacheKey());
 
   TIcon Frame;
   Frame.SetImage(Solid(Qt::green));
   Tray->SetIcone(Frame);
-  EXPECT_EQ(Shell.TrayIcon().icon().cacheKey(), QtImage(Frame.Image()).cacheKey());
+  EXPECT_EQ(Embedded.icon().cacheKey(), QtImage(Frame.Image()).cacheKey());
 
   Form.SetVisible(false);
   Log.clear();
@@ -411,7 +414,7 @@ TEST(TQtTrayShell, CarriesTheIconAndThePresses)
   EXPECT_EQ(Shell.ShowWindow(Application.Handle, SW_HIDE), QGuiApplication::platformName() == "xcb");
 
   Tray.reset();
-  EXPECT_FALSE(Shell.TrayIcon().isVisible());
+  EXPECT_FALSE(Embedded.isVisible());
   Log.clear();
   Shell.Notify(QSystemTrayIcon::Trigger);
   EXPECT_EQ(Log, TLog{});
