@@ -66,9 +66,9 @@ TWin32HistoryChart::TWin32HistoryChart(HWND Parent, const THistoryDisplay& Displ
                          Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
   TTTOOLINFOW Tool{};
   Tool.cbSize = sizeof Tool;
-  Tool.uFlags = TTF_SUBCLASS;
+  Tool.uFlags = TTF_SUBCLASS | TTF_IDISHWND;
   Tool.hwnd = Handle();
-  Tool.uId = 1;
+  Tool.uId = reinterpret_cast<UINT_PTR>(Handle());
   Tool.lpszText = LPSTR_TEXTCALLBACKW;
   SendMessageW(FTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&Tool));
 }
@@ -189,9 +189,8 @@ void TWin32HistoryChart::Track(int X, int Y)
   if (Bar == FTipBar)
     return;
   FTipBar = Bar;
-  // The tip asks for its text again when it shows next.
+  // The tip asks for its text again when it shows next; away from the bars the text is empty and none shows.
   SendMessageW(FTip, TTM_POP, 0, 0);
-  SendMessageW(FTip, TTM_ACTIVATE, Bar >= 0, 0);
 }
 
 LRESULT TWin32HistoryChart::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam)
