@@ -174,32 +174,38 @@ int Close(const std::wstring& Class)
   return 0;
 }
 
-// Wait up to Ms for a balloon of the notification area (a tooltip of the balloon style, shown) and print its text.
-int Balloon(int Ms)
+// Wait up to Ms for a shown tooltip, of the balloon style (the notification area's) when Balloon, else a plain
+// one (a window's tip), and print its text as "KEY 1" and "text ..."; "KEY 0" when none shows.
+int Tip(const char* Key, bool Balloon, int Ms)
 {
-  HWND Shown = WaitFor(
-      [] {
-        HWND Found = nullptr;
+  struct TSought {
+    bool Balloon;
+    HWND Found;
+  } Sought{Balloon, nullptr};
+  const HWND Shown = WaitFor(
+      [&] {
+        Sought.Found = nullptr;
         EnumWindows(
             [](HWND Window, LPARAM Into) -> BOOL {
+              auto* Sought = reinterpret_cast<TSought*>(Into);
               wchar_t Class[64] = {};
               GetClassNameW(Window, Class, 64);
-              if (_wcsicmp(Class, TOOLTIPS_CLASSW) == 0 && IsWindowVisible(Window) &&
-                  (GetWindowLongPtrW(Window, GWL_STYLE) & TTS_BALLOON) != 0) {
-                *reinterpret_cast<HWND*>(Into) = Window;
+              const bool Balloon = (GetWindowLongPtrW(Window, GWL_STYLE) & TTS_BALLOON) != 0;
+              if (_wcsicmp(Class, TOOLTIPS_CLASSW) == 0 && IsWindowVisible(Window) && Balloon == Sought->Balloon) {
+                Sought->Found = Window;
                 return FALSE;
               }
               return TRUE;
             },
-            reinterpret_cast<LPARAM>(&Found));
-        return Found;
+            reinterpret_cast<LPARAM>(&Sought));
+        return Sought.Found;
       },
       Ms);
   if (Shown == nullptr) {
-    std::printf("balloon 0\n");
+    std::printf("%s 0\n", Key);
     return 1;
   }
-  std::printf("balloon 1\n");
+  std::printf("%s 1\n", Key);
   std::printf("text %s\n", TextOf(Shown).c_str());
   RECT Place;
   GetWindowRect(Shown, &Place);
@@ -419,7 +425,9 @@ int wmain(int argc, wchar_t** argv)
   else if (What == L"close")
     Status = Close(Arg(2, L""));
   else if (What == L"balloon")
-    Status = Balloon(std::stoi(Arg(2, L"10000")));
+    Status = Tip("balloon", true, std::stoi(Arg(2, L"10000")));
+  else if (What == L"tip")
+    Status = Tip("tip", false, std::stoi(Arg(2, L"5000")));
   else if (What == L"taskbarcreated")
     Status = TaskbarCreated();
   else if (What == L"refusing-tray")

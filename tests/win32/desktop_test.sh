@@ -331,21 +331,16 @@ Share=$(colour_count 192,28,40)
 check_true "the day over the daily share is a tall bar in its colour ($Over px)" test "$Over" -gt 2000
 check_true "the day within it is a short bar in the other colour ($Within px)" test "$Within" -gt 200 -a "$Within" -lt "$Over"
 check_true "the daily share is drawn as a line ($Share px)" test "$Share" -gt 200
-
-# A session crosses 80 % of the plan: the tray icon's balloon tells it, once.
-ip -n "$ns" route add default via 192.0.2.1 dev wan0
-Balloon=$(probe balloon 20000)
-check "crossing 80 % shows a balloon" 1 "$(field balloon "$Balloon")"
-check "with the share and the time used" "80 % du forfait utilisé : 24 h 00 sur 30 h" "$(field text "$Balloon")"
-screenshot "$work/balloon.png"
-check "the journal records the alert" 1 "$(grep -c '^A 80 ' "$History/historique_internet.log")"
-ip -n "$ns" route del default
-for _ in $(seq 100); do grep -q '^F 3 ' "$History/historique_internet.log" && break; sleep 0.1; done
-check "the session is folded into the journal" 1 "$(grep -c '^F 3 ' "$History/historique_internet.log")"
+# The tip of the tall bar under the pointer: its top left pixel, read from X, then a little inside.
+read -r BX BY <<<"$(convert "$work/history.png" -crop "$((HR - HL))x$((HB - HT))+$HL+$HT" +repage txt:- |
+  grep -m1 -i '#E06C1F' | cut -d: -f1 | tr , ' ')"
+x xdotool mousemove $((HL + ${BX:-0} + 3)) $((HT + ${BY:-0} + 30))
+check "the bar's tip tells its day" "$(date -d '3 days ago' +%d/%m/%Y) : 3 h 00 en 1 session" "$(field text "$(probe tip)")"
+x xdotool mousemove 5 700
 
 # A journal that does not read: the error box, and the history window keeps what it showed.
 cp "$History/historique_internet.log" "$work/journal.saved"
-printf 'R abîmé *00000000\nF 3 *00000000\n' >>"$History/historique_internet.log"
+printf 'R abîmé *00000000\nF 1 *00000000\n' >>"$History/historique_internet.log"
 probe close TavreloForm5 >/dev/null
 for _ in $(seq 50); do [ "$(field visible "$(probe window TavreloForm5 100)")" = 0 ] && break; sleep 0.1; done
 probe command Historique1 >/dev/null
@@ -357,14 +352,38 @@ Form5=$(probe window TavreloForm5)
 check "the history window stays open" 1 "$(field visible "$Form5")"
 check "with what it showed" "$Title" "$(field label "$Form5")"
 cp "$work/journal.saved" "$History/historique_internet.log"
-probe command Quitter1 >/dev/null
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 
-# Started again above 80 %: the journal says the alert fired this term, so no balloon comes.  The banner shows
-# once the first reload, which checks the alerts, has run.
+# A session crosses 80 % of the plan: the tray icon's balloon tells it, once.
+ip -n "$ns" route add default via 192.0.2.1 dev wan0
+Up=$(date +%s)
+Balloon=$(probe balloon 20000)
+check "crossing 80 % shows a balloon" 1 "$(field balloon "$Balloon")"
+check "with the share and the time used" "80 % du forfait utilisé : 24 h 00 sur 30 h" "$(field text "$Balloon")"
+screenshot "$work/balloon.png"
+check "the journal records the alert" 1 "$(grep -c '^A 80 ' "$History/historique_internet.log")"
+# Killed in the middle of the session, once the journal holds its progress: the journal keeps what it counted.
+for _ in $(seq 100); do grep -Eq '^P 3 0{8}(1[3-9]|[2-9][0-9])' "$History/historique_internet.log" && break; sleep 0.1; done
+# The program is the child of the shell that started it in the namespace.
+Program=$(pgrep -P "$app_pid" | head -n1)
+kill -KILL ${Program:-} "$app_pid"
+Span=$(($(date +%s) - Up))
+wait "$app_pid" 2>/dev/null
+for _ in $(seq 100); do kill -0 "${Program:-$app_pid}" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 50); do [ "$(field exists "$(probe exists TavreloBanner)")" = 0 ] && break; sleep 0.1; done
+check "the killed program's windows are gone" 0 "$(field exists "$(probe exists TavreloBanner)")"
+ip -n "$ns" route del default
+
+# Started again above 80 %: the first reload folds the killed session in, and the journal says the alert fired
+# this term, so no balloon comes.  The banner shows once that reload, which checks the alerts, has run.
 in_ns wine "$Exe" --directory "$WinHistory" --link wan0 </dev/null >"$work/app4.log" 2>&1 &
 app_pid=$!
-probe banner 1 >/dev/null
+check "the program starts again" 1 "$(field topmost "$(probe banner 1)")"
+for _ in $(seq 100); do grep -q '^F 3 ' "$History/historique_internet.log" && break; sleep 0.1; done
+Grown=$(($(sed -n 2p "$History/decompte_internet.log" | tr -d '\r') - 86390 - 10))
+# Span is read in whole seconds at both ends, and the first connected tick may come at once.
+check_true "the killed session is folded into line 2 ($Grown + 10 for about $Span s)" \
+  test "$Grown" -ge $((Span - 3)) -a "$Grown" -le $((Span + 2))
+check "and closed in the journal" 1 "$(grep -c '^F 3 ' "$History/historique_internet.log")"
 check "no balloon after a restart in the same term" 0 "$(field balloon "$(probe balloon 3000)")"
 check "and the journal still holds the one alert" 1 "$(grep -c '^A 80 ' "$History/historique_internet.log")"
 probe command Quitter1 >/dev/null
