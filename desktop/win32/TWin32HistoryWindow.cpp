@@ -374,9 +374,6 @@ LRESULT TWin32Form5::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam)
   case WM_SIZE:
     Layout(LOWORD(LParam), HIWORD(LParam));
     return 0;
-  case WM_DPICHANGED:
-    // The window keeps the scale it was made with, as the others.
-    return 0;
   default:
     break;
   }
