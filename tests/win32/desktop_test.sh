@@ -302,7 +302,10 @@ WinHistory="Z:${History//\//\\}"
 in_ns wine "$Exe" --directory "$WinHistory" --link wan0 </dev/null >"$work/app3.log" 2>&1 &
 app_pid=$!
 probe banner 1 >/dev/null
-check "the history window is not made before it is first shown" 0 "$(field exists "$(probe exists TavreloForm5)")"
+# With the reset day set no help shows at start: no window but the banner and the splash is made yet.
+for Class in TavreloForm2 TavreloForm3 TavreloForm4 TavreloForm5; do
+  check "$Class is not made at a start that does not show it" 0 "$(field exists "$(probe exists "$Class")")"
+done
 probe command Historique1 >/dev/null
 Form5=$(probe window TavreloForm5)
 check "Historique opens the history window" "Historique" "$(field title "$Form5")"
