@@ -14,7 +14,7 @@ PACKAGES=(
   wine wine64
   util-linux
   nsis
-  xvfb openbox trayer xdotool imagemagick x11-apps x11-utils x11-xserver-utils iproute2 fonts-liberation2 python3
+  xvfb openbox trayer xdotool imagemagick x11-apps x11-utils x11-xserver-utils iproute2 procps fonts-liberation2 python3
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

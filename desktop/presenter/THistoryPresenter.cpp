@@ -128,6 +128,43 @@ int32_t HistoryPixels(const THistoryDisplay& Display, int64_t Seconds, int32_t P
   return static_cast<int32_t>(std::min<int64_t>(Seconds, Display.AxisSeconds) * Pixels / Display.AxisSeconds);
 }
 
+std::vector<THistorySlot> HistorySlots(const THistoryDisplay& Display, int32_t PlotWidth, int32_t PlotHeight,
+                                       int32_t LabelWidth)
+{
+  std::vector<THistorySlot> Slots;
+  const int64_t Count = static_cast<int64_t>(Display.Bars.size());
+  if (Count == 0 || PlotWidth <= 0)
+    return Slots;
+  const int64_t Every = std::max<int64_t>(1, (std::max<int64_t>(LabelWidth, 0) * Count + PlotWidth - 1) / PlotWidth);
+  const int32_t BarWidth = static_cast<int32_t>(std::max<int64_t>(1, int64_t(PlotWidth) * 7 / (10 * Count)));
+  for (int64_t I = 0; I < Count; ++I) {
+    const THistoryBar& Bar = Display.Bars[size_t(I)];
+    THistorySlot Slot;
+    Slot.Left = static_cast<int32_t>(int64_t(PlotWidth) * I / Count);
+    Slot.Width = std::max(1, static_cast<int32_t>(int64_t(PlotWidth) * (I + 1) / Count) - Slot.Left);
+    Slot.BarWidth = std::min(BarWidth, Slot.Width);
+    Slot.BarLeft = Slot.Left + (Slot.Width - Slot.BarWidth) / 2;
+    Slot.BarHeight = HistoryPixels(Display, Bar.Seconds, PlotHeight);
+    Slot.Labelled = I % Every == 0 || Bar.Kind == THistoryDayKind::Today;
+    Slots.push_back(Slot);
+  }
+  return Slots;
+}
+
+int32_t HistoryBarAt(const THistoryDisplay& Display, int32_t PlotWidth, int32_t X)
+{
+  const int64_t Count = static_cast<int64_t>(Display.Bars.size());
+  if (Count == 0 || PlotWidth <= 0 || X < 0 || X >= PlotWidth)
+    return -1;
+  // The slot whose left edge is the last at or before X.
+  int64_t Index = int64_t(X) * Count / PlotWidth;
+  while (Index + 1 < Count && int64_t(PlotWidth) * (Index + 1) / Count <= X)
+    ++Index;
+  while (Index > 0 && int64_t(PlotWidth) * Index / Count > X)
+    --Index;
+  return static_cast<int32_t>(Index);
+}
+
 void THistoryPresenter::Refresh()
 {
   const THistory History = BuildHistory(ReadJournal(FFile, JournalFileName));

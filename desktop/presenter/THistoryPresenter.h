@@ -2,6 +2,7 @@
 // What the history window shows: the current term's days as bars against the plan's daily share, and the
 // last twelve months as a table, with no window system.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -67,6 +68,33 @@ THistoryDisplay ComposeHistory(const THistory& History, const std::string& Start
 int32_t HistoryPixels(const THistoryDisplay& Display, int64_t Seconds, int32_t Pixels);
 // Answer the French name of Month, 1 to 12: "décembre".
 const char* FrenchMonthName(int Month);
+
+// The chart's colours as the display records hold them (0x00BBGGRR): a day within the daily share, a day over
+// it, the share's line.
+inline constexpr int32_t HistoryWithinColor = 0xD87D3B;
+inline constexpr int32_t HistoryOverColor = 0x1F6CE0;
+inline constexpr int32_t HistoryShareColor = 0x281CC0;
+// Answer whether the table's Column holds figures, which line up on the right (the month's name lines up on
+// the left).
+constexpr bool HistoryFiguresColumn(size_t Column) { return Column > 0; }
+
+// One day's place across the chart's plot, in pixels from the plot's left edge and up from its bottom.
+struct THistorySlot {
+  int32_t Left = 0;      // the day's slot
+  int32_t Width = 0;     // at least 1
+  int32_t BarLeft = 0;   // the bar: seven tenths of the slot, centred in it
+  int32_t BarWidth = 0;  // at least 1
+  int32_t BarHeight = 0; // 0 for a day of no time
+  bool Labelled = false; // the day's number is written under the slot
+};
+// Answer where Display's bars stand on a plot PlotWidth x PlotHeight pixels whose day numbers each need
+// LabelWidth pixels (the widest, "31", with its margin): every day is numbered, or every nth when the numbers
+// would touch, and today always.
+std::vector<THistorySlot> HistorySlots(const THistoryDisplay& Display, int32_t PlotWidth, int32_t PlotHeight,
+                                       int32_t LabelWidth);
+// Answer the bar whose slot holds the point X pixels from the left edge of a plot PlotWidth wide, or -1 when
+// X is outside the plot.
+int32_t HistoryBarAt(const THistoryDisplay& Display, int32_t PlotWidth, int32_t X);
 
 // The history window's presenter: reads the journal beside the counter file and composes the display.
 class THistoryPresenter {

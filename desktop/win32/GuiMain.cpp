@@ -12,13 +12,17 @@
 #include "accounting/TAccounting.h"
 #include "accounting/TCommandLine.h"
 #include "accounting/TCounterState.h"
+#include "accounting/TPlanAlerts.h"
+#include "accounting/TSessionJournal.h"
 #include "accounting/TStatusReport.h"
 #include "accounting/win32/TWin32Dialler.h"
 #include "desktop/presenter/TErrorBoundary.h"
 #include "desktop/presenter/TTexts.h"
 #include "desktop/presenter/TWindowPresenters.h"
+#include "desktop/win32/TWin32Alerts.h"
 #include "desktop/win32/TWin32Banner.h"
 #include "desktop/win32/TWin32Dialogs.h"
+#include "desktop/win32/TWin32HistoryWindow.h"
 #include "desktop/win32/TWin32Tray.h"
 #include "desktop/win32/TWin32Windows.h"
 #include "desktop/win32/Win32Console.h"
@@ -27,6 +31,7 @@
 #include "netmon/win32/TWin32ConnectedState.h"
 #include "netmon/win32/TWin32IpHelper.h"
 #include "platform/TClock.h"
+#include "platform/TJournalFile.h"
 #include "platform/win32/TWin32Beep.h"
 #include "platform/win32/TWin32DirectoryLock.h"
 
@@ -142,35 +147,72 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
   TWin32Dialler Dialler;
   TWin32AppPort App;
   TAccounting Accounting(CounterState, Display, Monitor, Clock, Dialogs, Beep, Dialler, App);
+  // The session journal beside the counter file: opened, and a killed run's session folded in, at the first reload.
+  const std::unique_ptr<TJournalFile> JournalFile = MakeJournalFile();
+  TSessionJournal Journal(*JournalFile, Clock);
+  Accounting.SetJournal(&Journal);
+  // The plan alerts: the tray icon's balloon, else a box that does not block.  Set before the banner, whose first
+  // reload may already cross a share; the tray is given to the notifier once it exists.
+  TWin32PlanNotifier AlertNotifier;
+  TPlanAlerts Alerts(AlertNotifier);
+  Accounting.SetPlanAlerts(&Alerts);
+  // The history window reads the journal through a file of its own.
+  const std::unique_ptr<TJournalFile> HistoryFile = MakeJournalFile();
 
   // The application as the tray component sees it: its icon, its taskbar entry, its main form.
   TTrayApplication TrayApplication;
   TrayApplication.Icon.SetImage(ApplicationIcon);
-  // The windows, made by the start-up steps below; destroyed in the reverse order, the banner (and the tray
-  // component it holds) before the tray's window.
+  // The windows: the about box and the banner made by the start-up steps below, the others the first time they
+  // are shown.  Destroyed in the reverse order, the banner (and the tray component it holds) before the tray's
+  // window.
   std::unique_ptr<TWin32AboutBox> VerAboutBox;
   std::unique_ptr<TWin32Form2> Form2;
   std::unique_ptr<TWin32Form4> Form4;
+  std::unique_ptr<TWin32Form5> Form5;
   std::unique_ptr<TWin32Tray> Tray;
   std::unique_ptr<TWin32Banner> Form1;
   std::unique_ptr<TWin32Form3> Form3;
-  auto ShowWindowOf = [&](TWindowId Window) {
+  auto BuildWindow = [&](TWindowId Window) {
     switch (Window) {
+    case TWindowId::VerAboutBox:
+      if (VerAboutBox == nullptr)
+        VerAboutBox = std::make_unique<TWin32AboutBox>();
+      break;
     case TWindowId::Form2:
-      if (Form2 != nullptr)
-        ShowInFront(Form2->Handle());
+      if (Form2 == nullptr)
+        Form2 = std::make_unique<TWin32Form2>(Monitor, Display.Form2);
       break;
     case TWindowId::Form3:
-      if (Form3 != nullptr)
-        Form3->ShowCentred();
+      if (Form3 == nullptr)
+        Form3 = std::make_unique<TWin32Form3>(Display.Form3);
       break;
     case TWindowId::Form4:
-      if (Form4 != nullptr)
-        Form4->ShowFading();
+      if (Form4 == nullptr)
+        Form4 = std::make_unique<TWin32Form4>();
+      break;
+    case TWindowId::Form5:
+      if (Form5 == nullptr)
+        Form5 = std::make_unique<TWin32Form5>(*HistoryFile, CounterState, Clock, Boundary);
+      break;
+    }
+  };
+  auto ShowWindowOf = [&](TWindowId Window) {
+    BuildWindow(Window);
+    switch (Window) {
+    case TWindowId::Form2:
+      ShowInFront(Form2->Handle());
+      break;
+    case TWindowId::Form3:
+      Form3->ShowCentred();
+      break;
+    case TWindowId::Form4:
+      Form4->ShowFading();
+      break;
+    case TWindowId::Form5:
+      Form5->ShowCentred();
       break;
     case TWindowId::VerAboutBox:
-      if (VerAboutBox != nullptr)
-        VerAboutBox->ShowSplash();
+      VerAboutBox->ShowSplash();
       break;
     }
   };
@@ -190,19 +232,18 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 
   // Start-up, in the presenter's order.
   for (const TStartupStep Step : StartupOrder()) {
+    if (const std::optional<TWindowId> Window = StartupStepWindow(Step)) {
+      if (WindowBuild(*Window) == TWindowBuild::AtStartup)
+        BuildWindow(*Window);
+      else if (*Window == TWindowId::Form2)
+        // The banner's rebuild fills the grid under the header row that the connection-state window shows.
+        WriteGridHeaders(Monitor.sgmib);
+      continue;
+    }
     switch (Step) {
-    case TStartupStep::VerAboutBox:
-      VerAboutBox = std::make_unique<TWin32AboutBox>();
-      break;
     case TStartupStep::VerAboutBoxShown:
       // Shown and painted at once: no loop runs until start-up ends.
       VerAboutBox->ShowSplash();
-      break;
-    case TStartupStep::Form2:
-      Form2 = std::make_unique<TWin32Form2>(Monitor, Display.Form2);
-      break;
-    case TStartupStep::Form4:
-      Form4 = std::make_unique<TWin32Form4>();
       break;
     case TStartupStep::Title:
       // Every box and window takes ApplicationTitle from the presenter's texts.
@@ -223,21 +264,26 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
       // owns a box, or that the box's end activates, to the window manager, which would hold the banner on the
       // screen.
       Dialogs.SetOwner(Tray->Handle());
+      AlertNotifier.SetOwner(Tray->Handle());
+      AlertNotifier.SetTray(Tray.get());
       TrayApplication.Handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Tray->TaskbarEntry()));
       TrayApplication.MainForm = Form1.get();
       Form1->SetTray(*Tray, TrayApplication);
       // Without a notification area nothing could bring a hidden banner back: "Masquer" is refused then.
       Form1->Presenter().SetTrayHostPresent([&] { return Tray->Added(); });
+      Form1->Presenter().SetPlanAlerts(&Alerts);
       Form1->Start();
       break;
-    case TStartupStep::Form3:
-      Form3 = std::make_unique<TWin32Form3>(Display.Form3);
+    default:
       break;
     }
   }
 
   MSG Message;
   while (GetMessageW(&Message, nullptr, 0, 0) > 0) {
+    // The alert's box takes its keys (Enter, Escape) as a dialog does.
+    if (AlertNotifier.Box() != nullptr && IsDialogMessageW(AlertNotifier.Box(), &Message))
+      continue;
     TranslateMessage(&Message);
     DispatchMessageW(&Message);
   }
@@ -245,5 +291,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
   Boundary.SetRender({});
   Form1.reset();
   TrayApplication.MainForm = nullptr;
+  AlertNotifier.SetTray(nullptr);
   return 0;
 }

@@ -302,20 +302,8 @@ LRESULT TWin32Banner::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam)
       FPresenter.Timer2Timer();
     return 0;
   case WM_PAINT: {
-    PAINTSTRUCT Painting;
-    const HDC Dc = BeginPaint(Handle(), &Painting);
     // Drawn off screen first: the marquee repaints ten times a second without flicker.
-    const int Width = 265 * FScale;
-    const int Height = 91 * FScale;
-    const HDC Memory = CreateCompatibleDC(Dc);
-    const HBITMAP Canvas = CreateCompatibleBitmap(Dc, Width, Height);
-    const HGDIOBJ Old = SelectObject(Memory, Canvas);
-    Paint(Memory);
-    BitBlt(Dc, 0, 0, Width, Height, Memory, 0, 0, SRCCOPY);
-    SelectObject(Memory, Old);
-    DeleteObject(Canvas);
-    DeleteDC(Memory);
-    EndPaint(Handle(), &Painting);
+    PaintOffScreen(Handle(), 265 * FScale, 91 * FScale, [this](HDC Dc) { Paint(Dc); });
     return 0;
   }
   case WM_ERASEBKGND:

@@ -44,6 +44,9 @@ std::wstring WithCrLf(const std::string& Text)
 // The input query's controls.
 constexpr int PromptId = 100;
 constexpr int EditId = 101;
+// The notice box's.
+constexpr int NoticeTextId = 100;
+constexpr int NoticeIconId = 102;
 
 struct TQuery {
   std::wstring Caption;
@@ -127,6 +130,22 @@ public:
     Text(Title);
     Word(0);
   }
+  // The box itself: Style, Width x Height dialog units, the system's message font; its items follow.
+  void Box(DWORD Style, WORD Items, short Width, short Height)
+  {
+    Dword(Style | DS_SETFONT);
+    Dword(0);
+    Word(Items);
+    Word(0);
+    Word(0);
+    Word(static_cast<WORD>(Width));
+    Word(static_cast<WORD>(Height));
+    Word(0); // no menu
+    Word(0); // the dialog class
+    Text(L"");
+    Word(8);
+    Text(L"MS Shell Dlg");
+  }
   std::vector<WORD>& Words() { return FWords; }
 
 private:
@@ -174,19 +193,8 @@ bool TWin32Dialogs::Confirm(const std::string& Text)
 bool TWin32Dialogs::InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value)
 {
   TTemplate Made;
-  // The box: 180 x 71 dialog units, the system's message font; the prompt has room for two lines.
-  Made.Dword(DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU);
-  Made.Dword(0);
-  Made.Word(4);
-  Made.Word(0);
-  Made.Word(0);
-  Made.Word(180);
-  Made.Word(71);
-  Made.Word(0); // no menu
-  Made.Word(0); // the dialog class
-  Made.Text(L"");
-  Made.Word(8);
-  Made.Text(L"MS Shell Dlg");
+  // The box: 180 x 71 dialog units; the prompt has room for two lines.
+  Made.Box(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 4, 180, 71);
   Made.Item(SS_LEFT, 7, 7, 166, 18, PromptId, 0x0082, L"");
   Made.Item(WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 7, 28, 166, 12, EditId, 0x0081, L"");
   Made.Item(BS_DEFPUSHBUTTON | WS_TABSTOP, 69, 49, 50, 14, IDOK, 0x0080, L"OK");
@@ -231,4 +239,62 @@ void TWin32ErrorBox::Open(LPARAM Posted)
     FrenchMessageBox(FDialogs.Owner(), Shown, Wide(ApplicationTitle).c_str(), MB_OK | MB_ICONSTOP);
   }
   FRule.Closed(Shown);
+}
+
+TWin32NoticeBox::~TWin32NoticeBox()
+{
+  if (FBox != nullptr)
+    DestroyWindow(FBox);
+}
+
+INT_PTR CALLBACK TWin32NoticeBox::Procedure(HWND Box, UINT Message, WPARAM WParam, LPARAM LParam)
+{
+  auto* Self = reinterpret_cast<TWin32NoticeBox*>(GetWindowLongPtrW(Box, DWLP_USER));
+  switch (Message) {
+  case WM_INITDIALOG:
+    SetWindowLongPtrW(Box, DWLP_USER, LParam);
+    return FALSE;
+  case WM_COMMAND:
+    if (LOWORD(WParam) == IDOK || LOWORD(WParam) == IDCANCEL) {
+      DestroyWindow(Box);
+      return TRUE;
+    }
+    break;
+  case WM_DESTROY:
+    if (Self != nullptr && Self->FBox == Box)
+      Self->FBox = nullptr;
+    break;
+  default:
+    break;
+  }
+  return FALSE;
+}
+
+void TWin32NoticeBox::Show(const std::string& Title, const std::string& Text, bool Critical)
+{
+  if (FBox == nullptr) {
+    TTemplate Made;
+    // 200 x 62 dialog units: the icon, two lines of text, the button at the bottom right.
+    Made.Box(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 3, 200, 62);
+    Made.Item(SS_ICON, 8, 8, 21, 20, NoticeIconId, 0x0082, L"");
+    Made.Item(SS_LEFT | SS_NOPREFIX, 36, 10, 156, 24, NoticeTextId, 0x0082, L"");
+    Made.Item(BS_DEFPUSHBUTTON | WS_TABSTOP, 142, 41, 50, 14, IDOK, 0x0080, L"OK");
+    Made.Align();
+    FBox = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(Made.Words().data()),
+                                      FOwner, Procedure, reinterpret_cast<LPARAM>(this));
+    if (FBox == nullptr)
+      return;
+    // In the corner where notifications appear, above the other windows.
+    RECT Work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &Work, 0);
+    RECT Place;
+    GetWindowRect(FBox, &Place);
+    SetWindowPos(FBox, HWND_TOPMOST, Work.right - (Place.right - Place.left) - 8,
+                 Work.bottom - (Place.bottom - Place.top) - 8, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  SetWindowTextW(FBox, Wide(Title).c_str());
+  SetDlgItemTextW(FBox, NoticeTextId, WithCrLf(Text).c_str());
+  const HICON Icon = LoadIconW(nullptr, Critical ? IDI_ERROR : IDI_WARNING);
+  SendDlgItemMessageW(FBox, NoticeIconId, STM_SETICON, reinterpret_cast<WPARAM>(Icon), 0);
+  ShowWindow(FBox, SW_SHOWNOACTIVATE);
 }

@@ -57,6 +57,29 @@ private:
   HWND FQueue = nullptr;
 };
 
+// A box that tells something without stopping anything: modeless (the loop and every timer go on, no
+// command is refused while it shows), titled Title with the warning or error icon and "OK", at the bottom
+// right of the work area, not activated.  A later text replaces the one shown; "OK" closes it.
+class TWin32NoticeBox {
+public:
+  TWin32NoticeBox() = default;
+  TWin32NoticeBox(const TWin32NoticeBox&) = delete;
+  TWin32NoticeBox& operator=(const TWin32NoticeBox&) = delete;
+  ~TWin32NoticeBox();
+  // Give the box Owner as owner.
+  void SetOwner(HWND Owner) { FOwner = Owner; }
+  // Show Text under Title, with the error icon when Critical.
+  void Show(const std::string& Title, const std::string& Text, bool Critical);
+  // Answer the box while it shows, else null: the loop hands it its keys.
+  HWND Handle() const { return FBox; }
+
+private:
+  static INT_PTR CALLBACK Procedure(HWND Box, UINT Message, WPARAM WParam, LPARAM LParam);
+
+  HWND FOwner = nullptr;
+  HWND FBox = nullptr;
+};
+
 // Message posted to the queue window to open an error box.
 inline constexpr UINT QueuedErrorMessage = WM_APP + 17;
 

@@ -87,6 +87,17 @@ bool TWin32Tray::Add()
   return true;
 }
 
+bool TWin32Tray::ShowBalloon(const std::string& Title, const std::string& Text, bool Critical)
+{
+  if (!FAdded)
+    return false;
+  NOTIFYICONDATAW Data = Record(NIF_INFO);
+  lstrcpynW(Data.szInfoTitle, Wide(Title).c_str(), ARRAYSIZE(Data.szInfoTitle));
+  lstrcpynW(Data.szInfo, Wide(Text).c_str(), ARRAYSIZE(Data.szInfo));
+  Data.dwInfoFlags = Critical ? NIIF_ERROR : NIIF_WARNING;
+  return Shell_NotifyIconW(NIM_MODIFY, &Data) != FALSE;
+}
+
 bool TWin32Tray::Shell_NotifyIconA(uint32_t Message, const TNotifyIconData& Data)
 {
   switch (Message) {

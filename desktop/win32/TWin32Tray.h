@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 
 #include "desktop/presenter/TTrayIcon.h"
 #include "desktop/win32/TBaseWindow.h"
@@ -44,6 +45,9 @@ public:
 
   // Answer whether the taskbar holds the icon now.
   bool Added() const { return FAdded; }
+  // Show Title and Text in the icon's balloon, with the warning icon or, when Critical, the error icon; answer
+  // false when the taskbar holds no icon of ours or refuses the balloon.
+  bool ShowBalloon(const std::string& Title, const std::string& Text, bool Critical);
   // Answer the window that carries the taskbar entry.
   HWND TaskbarEntry() const { return FEntry.Handle(); }
 

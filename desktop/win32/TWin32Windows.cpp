@@ -14,14 +14,6 @@ constexpr UINT_PTR FadeTimer = 1;
 constexpr UINT_PTR SplashTimer = 1;
 constexpr int ButtonId = 1;
 
-// Answer the outer size of a window whose client area is Width x Height.
-SIZE OuterSize(DWORD Style, DWORD ExStyle, int Width, int Height)
-{
-  RECT Rect{0, 0, Width, Height};
-  AdjustWindowRectEx(&Rect, Style, FALSE, ExStyle);
-  return {Rect.right - Rect.left, Rect.bottom - Rect.top};
-}
-
 // Closing a secondary window hides it.
 bool HideOnClose(HWND Window, UINT Message)
 {
@@ -81,20 +73,10 @@ void TWin32Form2::Render()
     while (ListView_GetItemCount(FList) > Rows)
       ListView_DeleteItem(FList, ListView_GetItemCount(FList) - 1);
     for (int Row = 0; Row < Rows; ++Row) {
-      std::wstring First = Wide(Grid.Cell(0, Row + 1));
-      if (Row >= ListView_GetItemCount(FList)) {
-        LVITEMW Item{};
-        Item.mask = LVIF_TEXT;
-        Item.iItem = Row;
-        Item.pszText = First.data();
-        ListView_InsertItem(FList, &Item);
-      } else {
-        ListView_SetItemText(FList, Row, 0, First.data());
-      }
-      for (int Col = 1; Col < Grid.ColCount(); ++Col) {
-        std::wstring Text = Wide(Grid.Cell(Col, Row + 1));
-        ListView_SetItemText(FList, Row, Col, Text.data());
-      }
+      std::vector<std::string> Cells;
+      for (int Col = 0; Col < Grid.ColCount(); ++Col)
+        Cells.push_back(Grid.Cell(Col, Row + 1));
+      SetListRow(FList, Row, Cells);
     }
     SendMessageW(FList, WM_SETREDRAW, TRUE, 0);
   }

@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/win32/Win32Gdi.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
 // The embedded files' lookup, not the Win32 macro.
 #undef FindResource
 
@@ -63,6 +67,13 @@ int PrimaryWidth() { return GetSystemMetrics(SM_CXSCREEN); }
 
 int PrimaryHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 
+SIZE OuterSize(DWORD Style, DWORD ExStyle, int Width, int Height)
+{
+  RECT Rect{0, 0, Width, Height};
+  AdjustWindowRectEx(&Rect, Style, FALSE, ExStyle);
+  return {Rect.right - Rect.left, Rect.bottom - Rect.top};
+}
+
 POINT CentredOnScreen(int Width, int Height) { return {(PrimaryWidth() - Width) / 2, (PrimaryHeight() - Height) / 2}; }
 
 void ShowInFront(HWND Window)
@@ -71,4 +82,35 @@ void ShowInFront(HWND Window)
     ShowWindow(Window, SW_SHOW);
   SetWindowPos(Window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   SetForegroundWindow(Window);
+}
+
+void PaintOffScreen(HWND Window, int Width, int Height, const std::function<void(HDC)>& Paint)
+{
+  PAINTSTRUCT Painting;
+  const HDC Dc = BeginPaint(Window, &Painting);
+  const HDC Memory = CreateCompatibleDC(Dc);
+  const HBITMAP Canvas = CreateCompatibleBitmap(Dc, std::max(Width, 1), std::max(Height, 1));
+  const HGDIOBJ Old = SelectObject(Memory, Canvas);
+  Paint(Memory);
+  BitBlt(Dc, 0, 0, Width, Height, Memory, 0, 0, SRCCOPY);
+  SelectObject(Memory, Old);
+  DeleteObject(Canvas);
+  DeleteDC(Memory);
+  EndPaint(Window, &Painting);
+}
+
+void SetListRow(HWND List, int Row, const std::vector<std::string>& Cells)
+{
+  for (int Column = 0; Column < static_cast<int>(Cells.size()); ++Column) {
+    std::wstring Text = Wide(Cells[size_t(Column)]);
+    if (Column == 0 && Row >= ListView_GetItemCount(List)) {
+      LVITEMW Item{};
+      Item.mask = LVIF_TEXT;
+      Item.iItem = Row;
+      Item.pszText = Text.data();
+      ListView_InsertItem(List, &Item);
+    } else {
+      ListView_SetItemText(List, Row, Column, Text.data());
+    }
+  }
 }

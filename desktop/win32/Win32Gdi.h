@@ -3,6 +3,7 @@
 #pragma once
 #include "desktop/win32/Win32Prelude.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,14 @@ int ScreenScale();
 // Answer the primary monitor's width and height in pixels.
 int PrimaryWidth();
 int PrimaryHeight();
+// Answer the outer size of a window of Style and ExStyle whose client area is Width x Height.
+SIZE OuterSize(DWORD Style, DWORD ExStyle, int Width, int Height);
 // Answer the top-left corner that centres a window of Width x Height on the primary monitor.
 POINT CentredOnScreen(int Width, int Height);
+// Paint the WM_PAINT of Window: Paint draws Width x Height pixels off screen, which are then copied at once,
+// so that frequent or large repaints do not flicker.
+void PaintOffScreen(HWND Window, int Width, int Height, const std::function<void(HDC)>& Paint);
+// Write Cells into row Row of the report list view List, adding the row when the list is shorter.
+void SetListRow(HWND List, int Row, const std::vector<std::string>& Cells);
 // Show Window, not modal, in front; a shown window is only brought forward.
 void ShowInFront(HWND Window);

@@ -231,15 +231,10 @@ hist="$work/history"
 mkdir "$hist"
 printf '05/12/2026 09:00:00\r\n3600\r\n50\r\n' >"$hist/decompte_internet.log"
 printf '5\r\n' >"$hist/jour_raz.txt"
-python3 - "$hist/historique_internet.log" <<'PY'
-import sys
-def line(text):
-    h = 2166136261
-    for b in text.encode():
-        h = ((h ^ b) * 16777619) & 0xFFFFFFFF
-    return "%s *%08x\n" % (text, h)
-open(sys.argv[1], "w").write(line("R 2026-12-05T09:00:00") + line("S 1 2026-12-13T23:59:00 0 wan0") +
-    line("P 1 0000003600 00000000000000000100 00000000000000000020") + line("I 1 3600 0 3600") + line("F 1"))
+PYTHONPATH="$source/tests/lib" python3 - "$hist/historique_internet.log" <<'PY'
+import sys, journal_lines
+journal_lines.write(sys.argv[1], ["R 2026-12-05T09:00:00", "S 1 2026-12-13T23:59:00 0 wan0",
+                                  "P 1 0000003600 00000000000000000100 00000000000000000020", "I 1 3600 0 3600", "F 1"])
 PY
 run --history --json --directory "$hist"
 expect_status 0 "--history --json"

@@ -137,6 +137,60 @@ TEST(HistoryPresenter, BarHeightsAreInProportionToTheAxisAndNeverPassIt)
   EXPECT_EQ(HistoryPixels(Shown, 5400, 400), 2 * HistoryPixels(Shown, 5400, 200));
 }
 
+TEST(HistoryPresenter, SlotsShareThePlotAndNumberEveryNthDayAndToday)
+{
+  // The term of the 5th to the 4th: 31 days, today (the 13th) the ninth, 2 h on the 6th on a 4 h axis.
+  const THistoryDisplay Shown = ComposeHistory(Story, "05/12/2026", 5, 50, Now);
+  ASSERT_EQ(Shown.Bars.size(), 31u);
+  ASSERT_EQ(Shown.AxisSeconds, 2 * 3600);
+  struct TCase {
+    int32_t Width;
+    int32_t LabelWidth;
+    std::vector<size_t> Labelled;
+  } Cases[] = {
+      // Room for every number.
+      {620, 20, {}},
+      // Numbers 30 px wide in slots of 20: every second day, and today.
+      {620, 30, {0, 2, 4, 6, 8, 10}},
+      // Slots of 10 px: every third, today off that step still numbered.
+      {310, 30, {0, 3, 6, 8, 9, 12}},
+  };
+  for (const TCase& Case : Cases) {
+    const std::vector<THistorySlot> Slots = HistorySlots(Shown, Case.Width, 300, Case.LabelWidth);
+    ASSERT_EQ(Slots.size(), Shown.Bars.size());
+    // Side by side from the plot's left edge to its right one, each bar inside its slot.
+    int32_t Next = 0;
+    for (size_t I = 0; I < Slots.size(); ++I) {
+      const THistorySlot& Slot = Slots[I];
+      EXPECT_EQ(Slot.Left, Next) << I;
+      Next = Slot.Left + Slot.Width;
+      EXPECT_GE(Slot.BarLeft, Slot.Left) << I;
+      EXPECT_LE(Slot.BarLeft + Slot.BarWidth, Slot.Left + Slot.Width) << I;
+      EXPECT_EQ(Slot.BarWidth, Case.Width * 7 / 310) << I;
+      EXPECT_EQ(Slot.BarHeight, HistoryPixels(Shown, Shown.Bars[I].Seconds, 300)) << I;
+      EXPECT_EQ(HistoryBarAt(Shown, Case.Width, Slot.Left), int32_t(I));
+      EXPECT_EQ(HistoryBarAt(Shown, Case.Width, Slot.Left + Slot.Width - 1), int32_t(I));
+    }
+    EXPECT_EQ(Next, Case.Width);
+    std::vector<size_t> Labelled;
+    for (size_t I = 0; I < Slots.size() && Labelled.size() < 6; ++I)
+      if (Slots[I].Labelled)
+        Labelled.push_back(I);
+    if (Case.Labelled.empty())
+      EXPECT_EQ(Labelled, (std::vector<size_t>{0, 1, 2, 3, 4, 5})) << Case.Width;
+    else
+      EXPECT_EQ(Labelled, Case.Labelled) << Case.Width;
+  }
+  // The 6th's 2 h fill the plot; days of no time have no bar; outside the plot no bar is hit.
+  const std::vector<THistorySlot> Slots = HistorySlots(Shown, 620, 300, 20);
+  EXPECT_EQ(Slots[1].BarHeight, 300);
+  EXPECT_EQ(Slots[2].BarHeight, 0);
+  EXPECT_EQ(HistoryBarAt(Shown, 620, -1), -1);
+  EXPECT_EQ(HistoryBarAt(Shown, 620, 620), -1);
+  EXPECT_TRUE(HistorySlots(Shown, 0, 300, 20).empty());
+  EXPECT_TRUE(HistorySlots(THistoryDisplay{}, 620, 300, 20).empty());
+}
+
 TEST(HistoryPresenter, TableHoldsTheLastTwelveMonthsNewestFirstEmptyOnesIncluded)
 {
   const THistoryDisplay Shown = ComposeHistory(Story, "05/12/2026", 5, 50, Now);

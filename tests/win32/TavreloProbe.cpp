@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Win32 test driver: reads what a user of tavrelo.exe sees (window
 // rectangles, the banner's region against the design, topmost, the layered
-// alpha, the boxes and their texts) and answers the boxes, as a user would.
+// alpha, the window styles, the list views' cells, the tray's balloons, the boxes
+// and their texts) and answers the boxes, as a user would.
 // Usage: tavrelo-probe.exe COMMAND ARGS...; prints "key value" lines, exits 0
 // when the command found what it looked for, 1 when not.
 // The core's headers first: the system's define some of the same names as macros.
@@ -120,9 +121,101 @@ int Banner(int Scale)
   return 0;
 }
 
-int WindowInfo(const std::wstring& Class)
+// Answer the cells of row Row of List, a list view of another process: the item's record and its text
+// go through memory taken in that process, as LVM_GETITEMTEXTW writes there.
+std::vector<std::string> ListRow(HWND List, int Row, int Columns)
 {
-  const HWND Found = WaitFor([&] { return VisibleWindow(Class.c_str()); }, 5000);
+  std::vector<std::string> Cells;
+  DWORD Process = 0;
+  GetWindowThreadProcessId(List, &Process);
+  const HANDLE Target = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, Process);
+  if (Target == nullptr)
+    return Cells;
+  constexpr int Chars = 512;
+  void* Remote = VirtualAllocEx(Target, nullptr, sizeof(LVITEMW) + Chars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE);
+  if (Remote != nullptr) {
+    auto* RemoteText = reinterpret_cast<wchar_t*>(static_cast<char*>(Remote) + sizeof(LVITEMW));
+    for (int Column = 0; Column < Columns; ++Column) {
+      LVITEMW Item{};
+      Item.iSubItem = Column;
+      Item.pszText = RemoteText;
+      Item.cchTextMax = Chars;
+      wchar_t Text[Chars] = {};
+      WriteProcessMemory(Target, Remote, &Item, sizeof Item, nullptr);
+      WriteProcessMemory(Target, RemoteText, Text, sizeof Text, nullptr);
+      DWORD_PTR Length = 0;
+      SendMessageTimeoutW(List, LVM_GETITEMTEXTW, static_cast<WPARAM>(Row), reinterpret_cast<LPARAM>(Remote),
+                          SMTO_ABORTIFHUNG, 2000, &Length);
+      ReadProcessMemory(Target, RemoteText, Text, sizeof Text - sizeof(wchar_t), nullptr);
+      Cells.push_back(Narrow(Text));
+    }
+    VirtualFreeEx(Target, Remote, 0, MEM_RELEASE);
+  }
+  CloseHandle(Target);
+  return Cells;
+}
+
+// Print whether a window of Class exists, shown or not, at once.
+int Exists(const std::wstring& Class)
+{
+  const HWND Found = FindWindowW(Class.c_str(), nullptr);
+  std::printf("exists %d\n", Found != nullptr ? 1 : 0);
+  return 0;
+}
+
+// Close the shown window of Class as its frame's close button does.
+int Close(const std::wstring& Class)
+{
+  const HWND Found = VisibleWindow(Class.c_str());
+  if (Found == nullptr)
+    return 1;
+  PostMessageW(Found, WM_CLOSE, 0, 0);
+  std::printf("closed %s\n", Narrow(Class).c_str());
+  return 0;
+}
+
+// Wait up to Ms for a shown tooltip, of the balloon style (the notification area's) when Balloon, else a plain
+// one (a window's tip), and print its text as "KEY 1" and "text ..."; "KEY 0" when none shows.
+int Tip(const char* Key, bool Balloon, int Ms)
+{
+  struct TSought {
+    bool Balloon;
+    HWND Found;
+  } Sought{Balloon, nullptr};
+  const HWND Shown = WaitFor(
+      [&] {
+        Sought.Found = nullptr;
+        EnumWindows(
+            [](HWND Window, LPARAM Into) -> BOOL {
+              auto* Sought = reinterpret_cast<TSought*>(Into);
+              wchar_t Class[64] = {};
+              GetClassNameW(Window, Class, 64);
+              const bool Balloon = (GetWindowLongPtrW(Window, GWL_STYLE) & TTS_BALLOON) != 0;
+              if (_wcsicmp(Class, TOOLTIPS_CLASSW) == 0 && IsWindowVisible(Window) && Balloon == Sought->Balloon) {
+                Sought->Found = Window;
+                return FALSE;
+              }
+              return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&Sought));
+        return Sought.Found;
+      },
+      Ms);
+  if (Shown == nullptr) {
+    std::printf("%s 0\n", Key);
+    return 1;
+  }
+  std::printf("%s 1\n", Key);
+  std::printf("text %s\n", TextOf(Shown).c_str());
+  RECT Place;
+  GetWindowRect(Shown, &Place);
+  PrintRect("rect", Place);
+  return 0;
+}
+
+int WindowInfo(const std::wstring& Class, int Ms)
+{
+  const HWND Found = WaitFor([&] { return VisibleWindow(Class.c_str()); }, Ms);
   if (Found == nullptr) {
     std::printf("visible 0\n");
     return 1;
@@ -137,6 +230,10 @@ int WindowInfo(const std::wstring& Class)
   std::printf("title %s\n", TextOf(Found).c_str());
   const LONG_PTR Ex = GetWindowLongPtrW(Found, GWL_EXSTYLE);
   std::printf("topmost %d\n", (Ex & WS_EX_TOPMOST) ? 1 : 0);
+  const LONG_PTR Style = GetWindowLongPtrW(Found, GWL_STYLE);
+  std::printf("maximizebox %d\n", (Style & WS_MAXIMIZEBOX) ? 1 : 0);
+  std::printf("minimizebox %d\n", (Style & WS_MINIMIZEBOX) ? 1 : 0);
+  std::printf("sizable %d\n", (Style & WS_THICKFRAME) ? 1 : 0);
   if (Ex & WS_EX_LAYERED) {
     BYTE Alpha = 0;
     DWORD Flags = 0;
@@ -146,7 +243,22 @@ int WindowInfo(const std::wstring& Class)
   if (const HWND List = FindWindowExW(Found, nullptr, WC_LISTVIEWW, nullptr)) {
     std::printf("rows %ld\n", static_cast<long>(SendMessageW(List, LVM_GETITEMCOUNT, 0, 0)));
     const HWND Header = reinterpret_cast<HWND>(SendMessageW(List, LVM_GETHEADER, 0, 0));
-    std::printf("columns %ld\n", static_cast<long>(SendMessageW(Header, HDM_GETITEMCOUNT, 0, 0)));
+    const int Columns = static_cast<int>(SendMessageW(Header, HDM_GETITEMCOUNT, 0, 0));
+    std::printf("columns %d\n", Columns);
+    const int Rows = static_cast<int>(SendMessageW(List, LVM_GETITEMCOUNT, 0, 0));
+    for (int Row = 0; Row < Rows; ++Row) {
+      std::string Line;
+      for (const std::string& Cell : ListRow(List, Row, Columns))
+        Line += (Line.empty() ? "" : "|") + Cell;
+      std::printf("row%d %s\n", Row, Line.c_str());
+    }
+  }
+  // The static texts the window shows, in the order of its children.
+  for (HWND Child = GetWindow(Found, GW_CHILD); Child != nullptr; Child = GetWindow(Child, GW_HWNDNEXT)) {
+    wchar_t ChildClass[64] = {};
+    GetClassNameW(Child, ChildClass, 64);
+    if (_wcsicmp(ChildClass, L"Static") == 0)
+      std::printf("label %s\n", TextOf(Child).c_str());
   }
   return 0;
 }
@@ -301,13 +413,21 @@ int wmain(int argc, wchar_t** argv)
   if (What == L"banner")
     Status = Banner(std::stoi(Arg(2, L"1")));
   else if (What == L"window")
-    Status = WindowInfo(Arg(2, L""));
+    Status = WindowInfo(Arg(2, L""), std::stoi(Arg(3, L"5000")));
   else if (What == L"box")
     Status = Box(Arg(2, L""), Arg(3, L""), std::stoi(Arg(4, L"10000")));
   else if (What == L"input")
     Status = Input(Arg(2, L""), Arg(3, L""), std::stoi(Arg(4, L"10000")));
   else if (What == L"command")
     Status = Command(Narrow(Arg(2, L"")));
+  else if (What == L"exists")
+    Status = Exists(Arg(2, L""));
+  else if (What == L"close")
+    Status = Close(Arg(2, L""));
+  else if (What == L"balloon")
+    Status = Tip("balloon", true, std::stoi(Arg(2, L"10000")));
+  else if (What == L"tip")
+    Status = Tip("tip", false, std::stoi(Arg(2, L"5000")));
   else if (What == L"taskbarcreated")
     Status = TaskbarCreated();
   else if (What == L"refusing-tray")

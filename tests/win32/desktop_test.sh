@@ -73,6 +73,10 @@ check_true "the tongue is painted from the skin ($Tongue)" test "$Tongue" != "64
 check "outside the region, the root's colour shows" "64,96,128" "$Beneath"
 Splash=$(probe window TavreloAboutBox)
 check "the splash closed itself on its second tick" 0 "$(field visible "$Splash")"
+# The windows that start hidden are made the first time they are shown: the help window was, the others not yet.
+for Class in TavreloForm2 TavreloForm3 TavreloForm5; do
+  check "$Class is not made before it is first shown" 0 "$(field exists "$(probe exists "$Class")")"
+done
 Alpha=$(field alpha "$(probe window TavreloForm4)")
 check "the help window's fade stops at 200" 200 "$Alpha"
 
@@ -155,6 +159,20 @@ check "the plan query starts with the current plan" "$Plan" "$(field edit "$Quer
 sleep 1
 check "the plan is written as line 3" 20 "$(sed -n 3p "$Data/decompte_internet.log" | tr -d '\r')"
 
+# The alert shares: the same query as on Linux, starting from the shares in use; a text that does not read is
+# refused in the error box and changes nothing; a good one is kept beside the counter file.
+probe command Alertesduforfait1 >/dev/null
+Query=$(probe input "Alertes du forfait" "80,abc")
+check "the alert shares' query starts with the defaults" "80,95" "$(field edit "$Query")"
+Box=$(probe box Tavrelo "")
+check "shares that do not read are refused" "Les seuils d'alerte « 80,abc » ne conviennent pas : donnez des pourcentages entiers de 1 à 100 séparés par des virgules, par exemple 80,95." "$(field text "$Box")"
+probe box Tavrelo OK >/dev/null
+check_true "and nothing is written" test ! -e "$Data/alertes_forfait.txt"
+probe command Alertesduforfait1 >/dev/null
+probe input "Alertes du forfait" " 90, 50" >/dev/null
+for _ in $(seq 50); do [ -s "$Data/alertes_forfait.txt" ] && break; sleep 0.1; done
+check "good shares are kept, sorted" "50,90" "$(tr -d '\r\n' <"$Data/alertes_forfait.txt" 2>/dev/null)"
+
 # The reset day, then its plain message: caption Tavrelo, OK, no icon.
 probe command Changer1 >/dev/null
 probe input "Entrer le jour de R.A.Z. du compteur" 15 >/dev/null
@@ -195,6 +213,13 @@ Gauge=$(probe window TavreloForm3)
 check "the enlarged gauge" "Jauge" "$(field title "$Gauge")"
 check "its client area is 155 x 446" "0 0 155 446" "$(field client "$Gauge")"
 check "it stays on top" 1 "$(field topmost "$Gauge")"
+check "it has no maximise box" 0 "$(field maximizebox "$Gauge")"
+check "nor a minimise box" 0 "$(field minimizebox "$Gauge")"
+check "and no sizing border" 0 "$(field sizable "$Gauge")"
+GaugeX=$(x xdotool search --name '^Jauge$' | head -n1)
+Actions=$(x xprop -id "${GaugeX:-0}" _NET_WM_ALLOWED_ACTIONS 2>&1)
+check_true "the window manager offers neither maximising nor resizing it ($Actions)" \
+  test -n "$GaugeX" -a "${Actions#*MAXIMIZE}" = "$Actions" -a "${Actions#*RESIZE}" = "$Actions"
 probe command VersionInfo1 >/dev/null
 check "Version Info shows the about box" 1 "$(field visible "$(probe window TavreloAboutBox)")"
 sleep 0.5
@@ -257,6 +282,116 @@ if kill -0 "$app_pid" 2>/dev/null; then
 else
   echo "ok: Quitter ended the program"
 fi
+# The history and the plan's alerts, on a directory of their own: a term that began three days ago with 3 h on
+# its first day and 0 h 30 on its second in the journal, a plan of 30 h, and 10 s short of its 80 % used.
+History="$work/history"
+mkdir -p "$History"
+PYTHONPATH="$Source/tests/lib" python3 - "$History" <<'PY'
+import datetime, sys, journal_lines
+start = datetime.date.today() - datetime.timedelta(days=3)
+second = (start + datetime.timedelta(days=1)).isoformat()
+journal_lines.write(sys.argv[1] + "/historique_internet.log", [
+    "R %sT00:00:00" % start.isoformat(), "S 1 %sT10:00:00 0 wan0" % start.isoformat(),
+    "P 1 0000010800 00000000000001500000 00000000000000020000", "I 1 10800 0 10800", "F 1",
+    "S 2 %sT10:00:00 10800 wan0" % second, "P 2 0000001800 00000000000000500000 00000000000000010000",
+    "I 2 1800 10800 12600", "F 2"])
+open(sys.argv[1] + "/decompte_internet.log", "w", newline="").write(start.strftime("%d/%m/%Y") + " 00:00:00\r\n86390\r\n30\r\n")
+open(sys.argv[1] + "/jour_raz.txt", "w", newline="").write("%d\r\n" % start.day)
+PY
+WinHistory="Z:${History//\//\\}"
+in_ns wine "$Exe" --directory "$WinHistory" --link wan0 </dev/null >"$work/app3.log" 2>&1 &
+app_pid=$!
+probe banner 1 >/dev/null
+# With the reset day set no help shows at start: no window but the banner and the splash is made yet.
+for Class in TavreloForm2 TavreloForm3 TavreloForm4 TavreloForm5; do
+  check "$Class is not made at a start that does not show it" 0 "$(field exists "$(probe exists "$Class")")"
+done
+probe command Historique1 >/dev/null
+Form5=$(probe window TavreloForm5)
+check "Historique opens the history window" "Historique" "$(field title "$Form5")"
+Title=$(field label "$Form5")
+check_true "its title gives the term and its sums ($Title)" \
+  test "${Title#Période du $(date -d '3 days ago' +%d/%m/%Y) au }" != "$Title" -a "${Title%: 3 h 30 en 2 sessions}" != "$Title"
+check "its table has the five columns" 5 "$(field columns "$Form5")"
+check "and the twelve last months" 12 "$(field rows "$Form5")"
+Months=$(printf '%s\n' "$Form5" | awk -F'|' '/^row[0-9]+ / { n += $3 } END { print n + 0 }')
+check "its months hold the term's two sessions" 2 "$Months"
+Names=(janvier février mars avril mai juin juillet août septembre octobre novembre décembre)
+check "the current month comes first" "${Names[$(($(date +%-m) - 1))]} $(date +%Y)" "$(field row0 "$Form5" | cut -d'|' -f1)"
+check "an empty month with no time" "0 h 00|0|0 o|0 o" "$(field row11 "$Form5" | cut -d'|' -f2-)"
+sleep 0.5
+screenshot "$work/history.png"
+read -r HL HT HR HB <<<"$(field rect "$Form5")"
+# Pixels of a colour inside the history window, read from X.
+colour_count() {
+  convert "$work/history.png" -crop "$((HR - HL))x$((HB - HT))+$HL+$HT" -fill black +opaque "rgb($1)" \
+    -fill white -opaque "rgb($1)" -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+Over=$(colour_count 224,108,31)
+Within=$(colour_count 59,125,216)
+Share=$(colour_count 192,28,40)
+# The 3 h day fills the 3 h axis, far more than the legend's swatch; the 0 h 30 day is a sixth of it.
+check_true "the day over the daily share is a tall bar in its colour ($Over px)" test "$Over" -gt 2000
+check_true "the day within it is a short bar in the other colour ($Within px)" test "$Within" -gt 200 -a "$Within" -lt "$Over"
+check_true "the daily share is drawn as a line ($Share px)" test "$Share" -gt 200
+# The tip of the tall bar under the pointer: its top left pixel, read from X, then a little inside.
+read -r BX BY <<<"$(convert "$work/history.png" -crop "$((HR - HL))x$((HB - HT))+$HL+$HT" +repage txt:- |
+  grep -m1 -i '#E06C1F' | cut -d: -f1 | tr , ' ')"
+x xdotool mousemove $((HL + ${BX:-0} + 3)) $((HT + ${BY:-0} + 30))
+check "the bar's tip tells its day" "$(date -d '3 days ago' +%d/%m/%Y) : 3 h 00 en 1 session" "$(field text "$(probe tip)")"
+x xdotool mousemove 5 700
+
+# A journal that does not read: the error box, and the history window keeps what it showed.
+cp "$History/historique_internet.log" "$work/journal.saved"
+printf 'R abîmé *00000000\nF 1 *00000000\n' >>"$History/historique_internet.log"
+probe close TavreloForm5 >/dev/null
+for _ in $(seq 50); do [ "$(field visible "$(probe window TavreloForm5 100)")" = 0 ] && break; sleep 0.1; done
+probe command Historique1 >/dev/null
+Box=$(probe box Tavrelo "")
+check_true "an unreadable journal is told in the error box ($(field text "$Box"))" \
+  test "$(field text "$Box" | cut -c1-34)" = "Le journal historique_internet.log"
+probe box Tavrelo OK >/dev/null
+Form5=$(probe window TavreloForm5)
+check "the history window stays open" 1 "$(field visible "$Form5")"
+check "with what it showed" "$Title" "$(field label "$Form5")"
+cp "$work/journal.saved" "$History/historique_internet.log"
+
+# A session crosses 80 % of the plan: the tray icon's balloon tells it, once.
+ip -n "$ns" route add default via 192.0.2.1 dev wan0
+Up=$(date +%s)
+Balloon=$(probe balloon 20000)
+check "crossing 80 % shows a balloon" 1 "$(field balloon "$Balloon")"
+check "with the share and the time used" "80 % du forfait utilisé : 24 h 00 sur 30 h" "$(field text "$Balloon")"
+screenshot "$work/balloon.png"
+check "the journal records the alert" 1 "$(grep -c '^A 80 ' "$History/historique_internet.log")"
+# Killed in the middle of the session, once the journal holds its progress: the journal keeps what it counted.
+for _ in $(seq 100); do grep -Eq '^P 3 0{8}(1[3-9]|[2-9][0-9])' "$History/historique_internet.log" && break; sleep 0.1; done
+# The program is the child of the shell that started it in the namespace.
+Program=$(pgrep -P "$app_pid" | head -n1)
+kill -KILL ${Program:-} "$app_pid"
+Span=$(($(date +%s) - Up))
+wait "$app_pid" 2>/dev/null
+for _ in $(seq 100); do kill -0 "${Program:-$app_pid}" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 50); do [ "$(field exists "$(probe exists TavreloBanner)")" = 0 ] && break; sleep 0.1; done
+check "the killed program's windows are gone" 0 "$(field exists "$(probe exists TavreloBanner)")"
+ip -n "$ns" route del default
+
+# Started again above 80 %: the first reload folds the killed session in, and the journal says the alert fired
+# this term, so no balloon comes.  The banner shows once that reload, which checks the alerts, has run.
+in_ns wine "$Exe" --directory "$WinHistory" --link wan0 </dev/null >"$work/app4.log" 2>&1 &
+app_pid=$!
+check "the program starts again" 1 "$(field topmost "$(probe banner 1)")"
+for _ in $(seq 100); do grep -q '^F 3 ' "$History/historique_internet.log" && break; sleep 0.1; done
+Grown=$(($(sed -n 2p "$History/decompte_internet.log" | tr -d '\r') - 86390 - 10))
+# Span is read in whole seconds at both ends, and the first connected tick may come at once.
+check_true "the killed session is folded into line 2 ($Grown + 10 for about $Span s)" \
+  test "$Grown" -ge $((Span - 3)) -a "$Grown" -le $((Span + 2))
+check "and closed in the journal" 1 "$(grep -c '^F 3 ' "$History/historique_internet.log")"
+check "no balloon after a restart in the same term" 0 "$(field balloon "$(probe balloon 3000)")"
+check "and the journal still holds the one alert" 1 "$(grep -c '^A 80 ' "$History/historique_internet.log")"
+probe command Quitter1 >/dev/null
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+
 # At scale 2 (192 dpi) the banner sits at -96 with the region doubled.
 in_ns wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
 in_ns wine "$Exe" --directory "$WinData" --link wan0 </dev/null >"$work/app2.log" 2>&1 &

@@ -3,7 +3,8 @@
 # The tray icon in wine's own shell (explorer /desktop=shell: a taskbar with
 # a notification area that draws the icons itself).  A taskbar that refuses
 # icons at first (the test's own "Shell_TrayWnd", found before Explorer's)
-# gets the icon once it takes icons: NIM_ADD is retried on a timer.  The icon
+# gets the icon once it takes icons: NIM_ADD is retried on a timer; meanwhile
+# the plan's alert comes in a box that blocks nothing.  The icon
 # is drawn at the right end of the taskbar; when the shell forgets it and "TaskbarCreated" is
 # broadcast (as Explorer does when it starts again; wine never does), the
 # program adds it again.  Read from the screen: the taskbar has no window per icon.
@@ -40,6 +41,8 @@ wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v shell /d 1024x768 /f >/de
 Data="$work/data"
 mkdir -p "$Data"
 printf '15\r\n' >"$Data/jour_raz.txt"
+# A plan of 1 h of which 48 min 20 s are used: the start crosses the 80 % alert.
+printf '%s\r\n2900\r\n1\r\n' "$(date +'%d/%m/%Y 00:00:00')" >"$Data/decompte_internet.log"
 # How much of the notification area (the taskbar's right end) is not plain taskbar.
 tray_ink() {
   screenshot "$work/$1.png"
@@ -54,6 +57,20 @@ for _ in $(seq 50); do grep -q refusing "$work/refusing.log" 2>/dev/null && brea
 wine "$Build/tavrelo.exe" --directory "Z:${Data//\//\\}" </dev/null >"$work/app.log" 2>&1 &
 app_pid=$!
 probe banner 1 >/dev/null || fail "the banner did not appear on the shell's desktop"
+# With no icon in the taskbar the alert comes in a box that blocks nothing: the marquee moves and a command runs
+# while it shows.
+Box=$(probe box "Forfait Internet" "")
+check "with no tray icon the alert is told in a box" "80 % du forfait utilisé : 0 h 48 sur 1 h" "$(field text "$Box")"
+check "a warning below 95 %, with OK" "1 OK" "$(field icon "$Box") $(field button "$Box")"
+check "owned by the program's hidden window" TavreloTray "$(field owner "$Box")"
+L1=$(field rect "$(probe banner 1)" | cut -d' ' -f1)
+probe command VoirJaugeAgrandie1 >/dev/null
+check "a command runs while the alert's box shows" 1 "$(field visible "$(probe window TavreloForm3)")"
+L2=$(field rect "$(probe banner 1)" | cut -d' ' -f1)
+check_true "the marquee goes on beside it ($L1 then $L2)" test "$L1" != "$L2"
+screenshot "$work/alert-box.png"
+probe box "Forfait Internet" OK >/dev/null
+check "the journal records the alert once" 1 "$(grep -c '^A 80 ' "$Data/historique_internet.log")"
 wait "$refusing_pid"
 # The program's only NIM_ADD at start went to the refusing taskbar: without the retry, no icon would ever show.
 check_true "the taskbar refused the icon at first ($(tail -n1 "$work/refusing.log"))" grep -q '^refused [1-9]' "$work/refusing.log"
