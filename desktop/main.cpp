@@ -80,11 +80,12 @@ int main(int argc, char** argv)
   Accounting.SetJournal(&Journal);
   TTerminationWatcher Watcher([&] { FoldInAndEnd(Boundary, Accounting, AppPort); });
   TraceStartup("journal and core");
-  TQtTrayShell Shell;
+  // The session bus is opened on the event loop's first turn, once the banner is shown.
+  TQtTrayShell Shell(TLazyBus::Session());
   TraceStartup("tray shell");
   // The plan alerts: the desktop's notification service, else the tray's balloon, else a box that does not
   // block.  Set before the windows, whose first reload may already cross a share.
-  TQtDesktopNotifier DesktopNotifier(QDBusConnection::sessionBus(), TrayBalloon(Shell));
+  TQtDesktopNotifier DesktopNotifier(TLazyBus::Session(), TrayBalloon(Shell));
   TPlanAlertNotifier AlertNotifier(DesktopNotifier);
   TPlanAlerts Alerts(AlertNotifier);
   Accounting.SetPlanAlerts(&Alerts);

@@ -19,8 +19,13 @@ constexpr uchar UrgencyCritical = 2;
 
 } // namespace
 
+TQtDesktopNotifier::TQtDesktopNotifier(TLazyBus Bus, TShowBalloon ShowBalloon)
+    : FBus(std::move(Bus)), FShowBalloon(std::move(ShowBalloon))
+{
+}
+
 TQtDesktopNotifier::TQtDesktopNotifier(const QDBusConnection& Bus, TShowBalloon ShowBalloon)
-    : FBus(Bus), FShowBalloon(std::move(ShowBalloon))
+    : TQtDesktopNotifier(TLazyBus(Bus), std::move(ShowBalloon))
 {
 }
 
@@ -36,7 +41,8 @@ QMessageBox* TQtDesktopNotifier::Box() const
 
 bool TQtDesktopNotifier::Notify(const TDesktopAlert& Alert)
 {
-  if (!FBus.isConnected() || !FBus.interface() || !FBus.interface()->isServiceRegistered(NotificationsService).value())
+  QDBusConnection& Bus = FBus.Get();
+  if (!Bus.isConnected() || !Bus.interface() || !Bus.interface()->isServiceRegistered(NotificationsService).value())
     return false;
   QDBusMessage Message = QDBusMessage::createMethodCall(NotificationsService, NotificationsPath, NotificationsService,
                                                         QStringLiteral("Notify"));
@@ -47,7 +53,7 @@ bool TQtDesktopNotifier::Notify(const TDesktopAlert& Alert)
           << QString::fromStdString(Alert.Summary) << QString::fromStdString(Alert.Body) << QStringList() << Hints
           << int32_t(-1);
   Message.setAutoStartService(false);
-  const QDBusMessage Reply = FBus.call(Message, QDBus::Block, CallTimeoutMs);
+  const QDBusMessage Reply = Bus.call(Message, QDBus::Block, CallTimeoutMs);
   if (Reply.type() != QDBusMessage::ReplyMessage || Reply.arguments().isEmpty())
     return false;
   FLastId = Reply.arguments().at(0).toUInt();

@@ -3,6 +3,7 @@
 // on the session bus through QtDBus, else the tray icon's balloon, else a box
 // that does not block.
 #pragma once
+#include "desktop/dbus/TLazyBus.h"
 #include <QDBusConnection>
 #include <QPointer>
 #include <QString>
@@ -44,7 +45,9 @@ public:
   // false when there is no tray icon to show it.
   using TShowBalloon = std::function<bool(const QString& Title, const QString& Text, bool Critical)>;
 
-  explicit TQtDesktopNotifier(const QDBusConnection& Bus = QDBusConnection::sessionBus(), TShowBalloon ShowBalloon = {});
+  // Send notifications over Bus, opened at the first alert.
+  explicit TQtDesktopNotifier(TLazyBus Bus = TLazyBus::Session(), TShowBalloon ShowBalloon = {});
+  explicit TQtDesktopNotifier(const QDBusConnection& Bus, TShowBalloon ShowBalloon = {});
   ~TQtDesktopNotifier() override;
 
   void ShowAlert(const TDesktopAlert& Alert) override;
@@ -61,7 +64,7 @@ private:
   // Send Alert to the notification service; answer false when none answered.
   bool Notify(const TDesktopAlert& Alert);
 
-  QDBusConnection FBus;
+  TLazyBus FBus;
   TShowBalloon FShowBalloon;
   uint32_t FLastId = 0;
   TWay FLastWay = TWay::None;

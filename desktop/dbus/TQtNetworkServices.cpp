@@ -82,20 +82,17 @@ QVariantMap Map(const QVariant& Value)
 
 } // namespace
 
-TQtNetworkServices::TQtNetworkServices(QObject* Parent) : QObject(Parent) {}
+TQtNetworkServices::TQtNetworkServices(QObject* Parent) : QObject(Parent), FBus(TLazyBus::System()) {}
 
 TQtNetworkServices::TQtNetworkServices(const QDBusConnection& Bus, QObject* Parent) : QObject(Parent), FBus(Bus) {}
 
 QDBusConnection& TQtNetworkServices::Bus()
 {
-  if (FWatcher != nullptr)
-    return *FBus;
-  if (!FBus)
-    FBus = QDBusConnection::systemBus();
-  if (!FBus->isConnected())
-    return *FBus;
+  QDBusConnection& Connection = FBus.Get();
+  if (FWatcher != nullptr || !Connection.isConnected())
+    return Connection;
   FWatcher = new QDBusServiceWatcher(this);
-  FWatcher->setConnection(*FBus);
+  FWatcher->setConnection(Connection);
   FWatcher->setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
   FWatcher->addWatchedService(NmService);
   FWatcher->addWatchedService(MmService);
@@ -112,12 +109,12 @@ QDBusConnection& TQtNetworkServices::Bus()
                                         std::pair{NmInterface, QStringLiteral("StateChanged")},
                                         std::pair{NmDevice, QStringLiteral("StateChanged")},
                                         std::pair{NmDevice, QStringLiteral("PropertiesChanged")}})
-    FBus->connect(NmService, QString(), Interface, Name, this, SLOT(ManagerChangedSlot()));
+    Connection.connect(NmService, QString(), Interface, Name, this, SLOT(ManagerChangedSlot()));
   for (const auto& [Interface, Name] : {std::pair{Properties, QStringLiteral("PropertiesChanged")},
                                         std::pair{ObjectManager, QStringLiteral("InterfacesAdded")},
                                         std::pair{ObjectManager, QStringLiteral("InterfacesRemoved")}})
-    FBus->connect(MmService, QString(), Interface, Name, this, SLOT(ModemChangedSlot()));
-  return *FBus;
+    Connection.connect(MmService, QString(), Interface, Name, this, SLOT(ModemChangedSlot()));
+  return Connection;
 }
 
 void TQtNetworkServices::ManagerChangedSlot()

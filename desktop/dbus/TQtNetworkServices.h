@@ -2,7 +2,7 @@
 // NetworkManager and ModemManager over the system bus, through QtDBus: the
 // ports netmon asks (TNetworkManagerQuery, TModemManagerQuery).
 #pragma once
-#include <optional>
+#include "desktop/dbus/TLazyBus.h"
 #include <QDBusConnection>
 #include <QObject>
 #include <vector>
@@ -48,7 +48,7 @@ private:
   // Answer the bus, connected and followed from the first call on.
   QDBusConnection& Bus();
 
-  std::optional<QDBusConnection> FBus;
+  TLazyBus FBus;
   QDBusServiceWatcher* FWatcher = nullptr;
   bool FManagerFresh = false;
   bool FManagerRuns = false;

@@ -45,18 +45,42 @@ QString TQtTrayHostWatch::WatcherPath()
 
 TQtTrayHostWatch::TQtTrayHostWatch(const QDBusConnection& Bus, QObject* Parent) : QObject(Parent), FBus(Bus)
 {
-  if (!FBus.isConnected() || !FBus.interface())
+  Start();
+}
+
+TQtTrayHostWatch::TQtTrayHostWatch(TLazyBus Bus, QObject* Parent) : QObject(Parent), FBus(std::move(Bus))
+{
+  FKnown = false;
+}
+
+void TQtTrayHostWatch::Start()
+{
+  if (FStarted)
     return;
-  FWatcher = new QDBusServiceWatcher(WatcherService(), FBus, QDBusServiceWatcher::WatchForOwnerChange, this);
+  FStarted = true;
+  Read();
+  // Those that follow a watch built unstarted learn its first answer.
+  if (Present())
+    emit PresentChanged(true);
+  emit Changed();
+}
+
+void TQtTrayHostWatch::Read()
+{
+  FKnown = true;
+  QDBusConnection& Bus = FBus.Get();
+  if (!Bus.isConnected() || !Bus.interface())
+    return;
+  FWatcher = new QDBusServiceWatcher(WatcherService(), Bus, QDBusServiceWatcher::WatchForOwnerChange, this);
   connect(FWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
           [this](const QString&, const QString&, const QString& NewOwner) { TakeOwner(NewOwner); });
   for (const char* Signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
-    FBus.connect(WatcherService(), WatcherPath(), WatcherService(), QLatin1String(Signal), this, SLOT(ReadHost()));
-  const QDBusReply<QString> Owner = FBus.interface()->serviceOwner(WatcherService());
+    Bus.connect(WatcherService(), WatcherPath(), WatcherService(), QLatin1String(Signal), this, SLOT(ReadHost()));
+  const QDBusReply<QString> Owner = Bus.interface()->serviceOwner(WatcherService());
   if (!Owner.isValid())
     return;
   FOwner = Owner.value();
-  FHostRegistered = HostAnswer(FBus.call(HostQuestion(), QDBus::Block, CallTimeoutMs));
+  FHostRegistered = HostAnswer(Bus.call(HostQuestion(), QDBus::Block, CallTimeoutMs));
 }
 
 void TQtTrayHostWatch::TakeOwner(const QString& NewOwner)
@@ -83,7 +107,7 @@ void TQtTrayHostWatch::ReadHost()
   if (FOwner.isEmpty())
     return;
   const QString Asked = FOwner;
-  auto* Call = new QDBusPendingCallWatcher(FBus.asyncCall(HostQuestion(), CallTimeoutMs), this);
+  auto* Call = new QDBusPendingCallWatcher(FBus.Get().asyncCall(HostQuestion(), CallTimeoutMs), this);
   connect(Call, &QDBusPendingCallWatcher::finished, this, [this, Asked](QDBusPendingCallWatcher* Done) {
     Done->deleteLater();
     TakeHost(Asked, HostAnswer(Done->reply()));

@@ -4,6 +4,7 @@
 // AppIndicator extension, waybar), no XEmbed tray exists, yet the icon is there.
 #pragma once
 #include <QDBusConnection>
+#include "desktop/dbus/TLazyBus.h"
 #include <QObject>
 #include <QString>
 
@@ -19,6 +20,11 @@ class TQtTrayHostWatch : public QObject {
   Q_OBJECT
 public:
   explicit TQtTrayHostWatch(const QDBusConnection& Bus = QDBusConnection::sessionBus(), QObject* Parent = nullptr);
+  // Build over Bus, which Start() opens and reads; until then nothing is known.
+  explicit TQtTrayHostWatch(TLazyBus Bus, QObject* Parent = nullptr);
+
+  // Open the bus, follow the watcher and read its answer at once; a second call does nothing.
+  void Start();
 
   // The watcher's well-known name and object.
   static QString WatcherService();
@@ -44,12 +50,15 @@ private slots:
   void ReadHost();
 
 private:
+  // Follow the watcher on the bus and read its answer at once.
+  void Read();
   // Take the watcher's answer Registered for the watcher Owner.
   void TakeHost(const QString& Owner, bool Registered);
   // Take a change of the watcher's owner.
   void TakeOwner(const QString& NewOwner);
 
-  QDBusConnection FBus;
+  TLazyBus FBus;
+  bool FStarted = false;
   QDBusServiceWatcher* FWatcher = nullptr;
   QString FOwner;
   bool FHostRegistered = false;

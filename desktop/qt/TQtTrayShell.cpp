@@ -2,6 +2,7 @@
 #include "desktop/qt/TQtTrayShell.h"
 
 #include <QCursor>
+#include <QTimer>
 #include <QMenu>
 #include <QGuiApplication>
 #include <QTextDocument>
@@ -86,6 +87,16 @@ TQtTrayShell::TQtTrayShell(const QDBusConnection& Bus, QObject* Parent)
   connect(&FHostWatch, &TQtTrayHostWatch::Changed, this, &TQtTrayShell::Place);
 }
 
+TQtTrayShell::TQtTrayShell(TLazyBus Bus, QObject* Parent)
+    : QObject(Parent), FBus(std::move(Bus)), FHostWatch(TLazyBus([this] { return FBus.Get(); }))
+{
+  connect(&FHostWatch, &TQtTrayHostWatch::Changed, this, &TQtTrayShell::Place);
+  QTimer::singleShot(0, this, [this] {
+    FHostWatch.Start();
+    Place();
+  });
+}
+
 TQtTrayShell::~TQtTrayShell() = default;
 
 void TQtTrayShell::SetTaskbarWindow(QWidget* Window)
@@ -141,7 +152,7 @@ void TQtTrayShell::Place()
   const bool OverDBus = FAdded && (Known ? FHostWatch.Present() : FItem && FItem->Registered());
   if (OverDBus) {
     if (!FItem) {
-      FItem = std::make_unique<TQtStatusNotifierItem>(FBus);
+      FItem = std::make_unique<TQtStatusNotifierItem>(FBus.Get());
       FItem->SetIcon(FIcon);
       FItem->SetToolTipText(FTip);
       FItem->SetMenu(FMenu);

@@ -35,6 +35,9 @@ class TQtTrayShell : public QObject, public TQtTrayShellPort {
 public:
   // Build the shell with no icon shown, following the hosts of Bus.
   explicit TQtTrayShell(const QDBusConnection& Bus = QDBusConnection::sessionBus(), QObject* Parent = nullptr);
+  // Build the shell with no icon shown over Bus, opened and followed from the event loop's first turn on:
+  // the icon added before then is placed there.
+  explicit TQtTrayShell(TLazyBus Bus, QObject* Parent = nullptr);
   ~TQtTrayShell() override;
 
   // Set the window whose taskbar entry ShowWindow shows and hides.
@@ -72,7 +75,7 @@ private:
   // runs, embedded while none runs, nowhere while it is not added.
   void Place();
 
-  QDBusConnection FBus;
+  TLazyBus FBus;
   TQtTrayHostWatch FHostWatch;
   std::unique_ptr<TQtStatusNotifierItem> FItem;
   std::unique_ptr<QSystemTrayIcon> FTray;

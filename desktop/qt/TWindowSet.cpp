@@ -61,9 +61,16 @@ TWindowSet::TWindowSet(TDesktopServices& Services) : FServices(Services)
   // Off X11 the banner is not shown, and the tray goes through other channels than the X selection.
   if (!Services.TrayHostPresent && TX11Desktop::OnX11())
     Services.TrayHostPresent = [this] { return AnyTrayHost(); };
-  if (TX11Desktop::OnX11() && !AnyTrayHost())
-    std::fprintf(stderr, "tavrelo: aucune zone de notification sur ce bureau : l'icône n'apparaîtra que lorsqu'il y "
-                         "en aura une, et le bandeau ne peut pas être masqué.\n");
+  const auto WarnWithoutTray = [this] {
+    if (TX11Desktop::OnX11() && !AnyTrayHost())
+      std::fprintf(stderr, "tavrelo: aucune zone de notification sur ce bureau : l'icône n'apparaîtra que lorsqu'il "
+                           "y en aura une, et le bandeau ne peut pas être masqué.\n");
+  };
+  // A shell that reads the session bus once the banner is shown tells of its hosts then.
+  if (FHostWatch != nullptr && !FHostWatch->Known())
+    connect(FHostWatch, &TQtTrayHostWatch::Changed, this, WarnWithoutTray, Qt::SingleShotConnection);
+  else
+    WarnWithoutTray();
 
   TraceStartup("desktop watched");
   for (const TStartupStep Step : StartupOrder()) {
