@@ -80,7 +80,7 @@ int main(int argc, char** argv)
   Accounting.SetJournal(&Journal);
   TTerminationWatcher Watcher([&] { FoldInAndEnd(Boundary, Accounting, AppPort); });
   TraceStartup("journal and core");
-  // The session bus is opened on the event loop's first turn, once the banner is shown.
+  // The session bus is opened once the banner is shown (the window set starts the shell then).
   TQtTrayShell Shell(TLazyBus::Session());
   TraceStartup("tray shell");
   // The plan alerts: the desktop's notification service, else the tray's balloon, else a box that does not

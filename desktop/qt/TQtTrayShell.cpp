@@ -2,7 +2,6 @@
 #include "desktop/qt/TQtTrayShell.h"
 
 #include <QCursor>
-#include <QTimer>
 #include <QMenu>
 #include <QGuiApplication>
 #include <QTextDocument>
@@ -91,10 +90,12 @@ TQtTrayShell::TQtTrayShell(TLazyBus Bus, QObject* Parent)
     : QObject(Parent), FBus(std::move(Bus)), FHostWatch(TLazyBus([this] { return FBus.Get(); }))
 {
   connect(&FHostWatch, &TQtTrayHostWatch::Changed, this, &TQtTrayShell::Place);
-  QTimer::singleShot(0, this, [this] {
-    FHostWatch.Start();
-    Place();
-  });
+}
+
+void TQtTrayShell::Start()
+{
+  FHostWatch.Start();
+  Place();
 }
 
 TQtTrayShell::~TQtTrayShell() = default;

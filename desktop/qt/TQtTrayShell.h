@@ -35,9 +35,11 @@ class TQtTrayShell : public QObject, public TQtTrayShellPort {
 public:
   // Build the shell with no icon shown, following the hosts of Bus.
   explicit TQtTrayShell(const QDBusConnection& Bus = QDBusConnection::sessionBus(), QObject* Parent = nullptr);
-  // Build the shell with no icon shown over Bus, opened and followed from the event loop's first turn on:
-  // the icon added before then is placed there.
+  // Build the shell with no icon shown over Bus, opened and followed from Start() on: the icon added before
+  // then is placed there.
   explicit TQtTrayShell(TLazyBus Bus, QObject* Parent = nullptr);
+  // Open the bus, read its hosts and place the icon; a shell built over an open bus has started already.
+  void Start();
   ~TQtTrayShell() override;
 
   // Set the window whose taskbar entry ShowWindow shows and hides.

@@ -114,6 +114,9 @@ void TWindowSet::RunStartupStep(TStartupStep Step)
       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
       TraceStartup("Form1 shown");
     }
+    // The tray's bus is read on the event loop's first turn, once the banner is on screen.
+    if (auto* QtShell = dynamic_cast<TQtTrayShell*>(&FServices.Shell))
+      QTimer::singleShot(0, QtShell, &TQtTrayShell::Start);
     FTrayApplication.MainForm = FForm1.get();
     connect(FDesktop.get(), &TX11Desktop::TrayHostChanged, FForm1.get(),
             [this] { FForm1->TrayHostChanged(AnyTrayHost()); });

@@ -3,6 +3,9 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFontDatabase>
+#include <QStringList>
+#include <algorithm>
 #include <QImageReader>
 #include <QGuiApplication>
 #include <QEvent>
@@ -38,9 +41,18 @@ namespace {
 // Answer Family at PixelSize, falling back on fonts of the same metrics, then on any sans font.
 QFont FontWithFallbacks(const QString& Family, int PixelSize)
 {
-  QFont Font(Family);
   // Liberation Sans has Arial's widths, so the texts keep to their places where the family is missing.
-  Font.setFamilies({Family, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")});
+  QStringList Families{Family, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
+  // The first installed family goes first: a family the database lacks sends Qt through fontconfig's
+  // whole sorted fallback list at the first text, a large share of the start.
+  static const QStringList Installed = QFontDatabase::families();
+  const auto First = std::find_if(Families.begin(), Families.end(),
+                                  [](const QString& Name) { return Installed.contains(Name); });
+  if (First != Families.end())
+    std::rotate(Families.begin(), First, First + 1);
+  Families.append(QStringLiteral("sans-serif"));
+  QFont Font(Families.front());
+  Font.setFamilies(Families);
   Font.setStyleHint(QFont::SansSerif);
   Font.setPixelSize(PixelSize);
   return Font;
