@@ -194,10 +194,16 @@ bool TLinuxConnectedState::InternetGetConnectedState()
   for (const TManagedDevice& Device : FDevices)
     if (Device.Managed() && Device.Active && ManagedDeviceIsWan(Device, FLinks))
       return true;
+  // A device with both an IPv4 and an IPv6 default route is read once.
+  std::vector<std::string> Read;
   const auto AnyWan = [&](const std::vector<std::string>& Devices) {
-    for (const std::string& Device : Devices)
+    for (const std::string& Device : Devices) {
+      if (std::find(Read.begin(), Read.end(), Device) != Read.end())
+        continue;
+      Read.push_back(Device);
       if (!FindManagedDevice(FDevices, Device) && IsWanLinkUp(FSysfsRoot, Device, FLinks))
         return true;
+    }
     return false;
   };
   if (ReadKernelFile(FRoutePath, FText) && AnyWan(Ipv4DefaultRouteDevices(FText)))
