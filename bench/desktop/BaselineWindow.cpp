@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The least a banner of this kind costs: a bare borderless Qt window as wide
 // as the screen, tucked at y -48, drifting one pixel each 100 ms and wrapping,
-// that reads the counter file of the current directory once a second.
+// that reads the counters once a second: the kernel's interface counters and
+// the counter file of the current directory.  With --label it also shows one
+// line of text, which tells what the text machinery (fontconfig, FreeType,
+// HarfBuzz) costs on its own.
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -15,6 +19,10 @@ int main(int argc, char** argv)
   Window.setWindowTitle(QStringLiteral("Baseline"));
   const int ScreenWidth = App.primaryScreen()->geometry().width();
   Window.setGeometry(0, -48, ScreenWidth, 740);
+  if (argc > 1 && QByteArray(argv[1]) == "--label") {
+    auto* Label = new QLabel(QStringLiteral("Déconnecté"), &Window);
+    Label->move(10, 60);
+  }
   Window.show();
 
   QTimer Drift;
@@ -27,8 +35,12 @@ int main(int argc, char** argv)
   Drift.start(100);
 
   QByteArray Counter;
+  QByteArray Interfaces;
   QTimer Read;
   QObject::connect(&Read, &QTimer::timeout, [&] {
+    QFile Kernel(QStringLiteral("/proc/net/dev"));
+    if (Kernel.open(QIODevice::ReadOnly))
+      Interfaces = Kernel.readAll();
     QFile File(QStringLiteral("decompte_internet.log"));
     if (File.open(QIODevice::ReadOnly))
       Counter = File.readAll();

@@ -52,28 +52,38 @@ prepare() {
   printf '1\r\n' >"$1/jour_raz.txt"
 }
 
-# Start $3 (window title $2) five times on display $1 and print the median start-to-mapped time in ms.
-mapped_ms() {
-  local display=$1 title=$2 exe=$3 times=()
-  for run in 1 2 3 4 5; do
-    prepare "$work/start"
-    local answer
-    answer=$(cd "$work/start" && TAVRELO_STARTUP_TRACE=1 DISPLAY=$display "$probe" start "$title" "$exe" \
-      2>"$work/trace.$title.$run")
-    sleep 0.2 # the first turn of the event loop prints its mark
-    kill -KILL "${answer% *}" 2>/dev/null || true
-    times+=("${answer#* }")
-    sleep 0.3
-  done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n 3p
+# Start $3 (window title $2, arguments after it) once on display $1 and print its start-to-mapped time in ms;
+# the program's start-up marks go to $work/trace.<title>.<run>.
+start_once() {
+  local display=$1 title=$2 run=$3 answer
+  shift 3
+  prepare "$work/start"
+  answer=$(cd "$work/start" && TAVRELO_STARTUP_TRACE=1 DISPLAY=$display "$probe" start "$title" "$@" \
+    2>"$work/trace.$title.$run")
+  sleep 0.2 # the first turn of the event loop prints its mark
+  kill -KILL "${answer% *}" 2>/dev/null || true
+  echo "${answer#* }"
+  sleep 0.2
 }
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 start_display tavrelo tavrelo_display
 start_display baseline baseline_display
-echo "start to mapped (median of 5), tavrelo:  $(mapped_ms "$tavrelo_display" Tavrelo "$program") ms"
-echo "start to mapped (median of 5), baseline: $(mapped_ms "$baseline_display" Baseline "$baseline") ms"
-# Each mark's median over the five starts, in ms since the process started (to the kernel's clock tick).
-echo "where tavrelo's start-up goes (median of 5, ms since the process started, to the clock tick):"
+start_display labelled labelled_display
+# The three start in turn, so that what else the machine does weighs on each alike.
+runs=${RUNS:-11}
+: >"$work/times.tavrelo"; : >"$work/times.baseline"; : >"$work/times.labelled"
+for run in $(seq "$runs"); do
+  start_once "$tavrelo_display" Tavrelo "$run" "$program" >>"$work/times.tavrelo"
+  start_once "$baseline_display" Baseline "$run" "$baseline" >>"$work/times.baseline"
+  start_once "$labelled_display" Baseline "L$run" "$baseline" --label >>"$work/times.labelled"
+done
+tm=$(median <"$work/times.tavrelo") bm=$(median <"$work/times.baseline") lm=$(median <"$work/times.labelled")
+echo "start to mapped (median of $runs), tavrelo:  $tm ms"
+echo "start to mapped (median of $runs), baseline: $bm ms (with one line of text: $lm ms)"
+awk -v t="$tm" -v b="$bm" 'BEGIN { if (b > 0) printf "ratio tavrelo / baseline, start to mapped: %.2f\n", t / b }'
+# Each mark's median over the starts, in ms since the probe's fork.
+echo "where tavrelo's start-up goes (median of $runs, ms since the probe's fork):"
 cat "$work"/trace.Tavrelo.* | awk '$1 == "tavrelo-startup" {
     mark = $3; for (i = 4; i <= NF; ++i) mark = mark " " $i
     if (!(mark in n)) order[++marks] = mark
@@ -90,12 +100,16 @@ cat "$work"/trace.Tavrelo.* | awk '$1 == "tavrelo-startup" {
 # Both run idle side by side, each on its own X server, so that they share the machine's conditions.
 prepare "$work/tavrelo"
 prepare "$work/baseline"
+prepare "$work/labelled"
 answer=$(cd "$work/tavrelo" && DISPLAY=$tavrelo_display "$probe" start Tavrelo "$program" 2>/dev/null)
 tpid=${answer% *}
 pids+=("$tpid")
 answer=$(cd "$work/baseline" && DISPLAY=$baseline_display "$probe" start Baseline "$baseline" 2>/dev/null)
 bpid=${answer% *}
 pids+=("$bpid")
+answer=$(cd "$work/labelled" && DISPLAY=$labelled_display "$probe" start Baseline "$baseline" --label 2>/dev/null)
+lpid=${answer% *}
+pids+=("$lpid")
 txvfb=$(cat "$work/tavrelo.xvfb")
 bxvfb=$(cat "$work/baseline.xvfb")
 sleep 6 # the splash and the first ticks pass
@@ -106,10 +120,12 @@ t1=$(cpu_ns "$tpid") b1=$(cpu_ns "$bpid") tx1=$(cpu_ns "$txvfb") bx1=$(cpu_ns "$
 tw1=$(switches "$tpid") bw1=$(switches "$bpid")
 thwm=$(awk '/^VmHWM/ {print $2}' "/proc/$tpid/status")
 bhwm=$(awk '/^VmHWM/ {print $2}' "/proc/$bpid/status")
+lhwm=$(awk '/^VmHWM/ {print $2}' "/proc/$lpid/status")
 percent() { awk -v a="$1" -v b="$2" -v s="$seconds" 'BEGIN { printf "%.3f", (b - a) / 1e7 / s }'; }
 rate() { awk -v a="$1" -v b="$2" -v s="$seconds" 'BEGIN { printf "%.1f", (b - a) / s }'; }
 pc=$(percent "$t0" "$t1") bc=$(percent "$b0" "$b1")
 echo "idle CPU over ${seconds} s, tavrelo:  ${pc} % of one core (its Xvfb $(percent "$tx0" "$tx1") %), $(rate "$tw0" "$tw1") wakeups/s, peak RSS $((thwm / 1024)) MB (${thwm} kB)"
 echo "idle CPU over ${seconds} s, baseline: ${bc} % of one core (its Xvfb $(percent "$bx0" "$bx1") %), $(rate "$bw0" "$bw1") wakeups/s, peak RSS $((bhwm / 1024)) MB (${bhwm} kB)"
+echo "peak RSS of the baseline with one line of text: $((lhwm / 1024)) MB (${lhwm} kB)"
 awk -v p="$pc" -v b="$bc" -v t="$thwm" -v f="$bhwm" 'BEGIN {
   if (b > 0) printf "ratios tavrelo / baseline: idle CPU %.2f, peak RSS %.2f\n", p / b, t / f }'
