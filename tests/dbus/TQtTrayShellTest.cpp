@@ -139,6 +139,21 @@ TEST(TQtTrayShellTest, TheIconGoesToAHostThatComesAfterTheStartAndBackToTheTray)
   QDBusConnection::disconnectFromBus(QStringLiteral("tray-shell-host"));
 }
 
+// The tray component over Shell, with its icon of one colour added.
+struct TTrayRig {
+  TTrayRig(TQtTrayShell& Shell, const QColor& Colour)
+  {
+    Application.MainForm = &Banner;
+    Application.Icon.SetImage(Solid(Colour));
+    Tray = std::make_unique<TPiconeBarreTache>(Banner, Application, Shell);
+    Tray->SetPetiteIconeVisible(true);
+    Tray->Loaded();
+  }
+  TBanner Banner;
+  TTrayApplication Application;
+  std::unique_ptr<TPiconeBarreTache> Tray;
+};
+
 TEST(TQtTrayShellTest, AHostAtStartGetsTheItemAndNoTrayIconIsMade)
 {
   TTestBus Bus(QStringLiteral("tray-shell-start"));
@@ -146,13 +161,7 @@ TEST(TQtTrayShellTest, AHostAtStartGetsTheItemAndNoTrayIconIsMade)
   TSniWatcher Watcher(Bus);
   ASSERT_TRUE(Watcher.Serving);
   TQtTrayShell Shell(*Bus.Connection);
-  TBanner Banner;
-  TTrayApplication Application;
-  Application.MainForm = &Banner;
-  Application.Icon.SetImage(Solid(Qt::red));
-  TPiconeBarreTache Tray(Banner, Application, Shell);
-  Tray.SetPetiteIconeVisible(true);
-  Tray.Loaded();
+  TTrayRig Rig(Shell, Qt::red);
   ASSERT_TRUE(WaitFor([&] { return Watcher.Items().size() == 1; }));
   EXPECT_EQ(Shell.EmbeddedIcon(), nullptr) << "Qt would publish its own item beside ours";
   ASSERT_NE(Shell.Item(), nullptr);
@@ -166,13 +175,7 @@ TEST(TQtTrayShellTest, AWatcherWithNoHostLeavesTheIconInTheTrayUntilAHostRegiste
   TSniWatcher Watcher(Bus, {QStringLiteral("--no-host")});
   ASSERT_TRUE(Watcher.Serving);
   TQtTrayShell Shell(*Bus.Connection);
-  TBanner Banner;
-  TTrayApplication Application;
-  Application.MainForm = &Banner;
-  Application.Icon.SetImage(Solid(Qt::blue));
-  TPiconeBarreTache Tray(Banner, Application, Shell);
-  Tray.SetPetiteIconeVisible(true);
-  Tray.Loaded();
+  TTrayRig Rig(Shell, Qt::blue);
   // Nothing would show an item: the icon waits in the tray.
   ASSERT_NE(Shell.EmbeddedIcon(), nullptr);
   EXPECT_TRUE(Shell.EmbeddedIcon()->isVisible());
@@ -189,4 +192,31 @@ TEST(TQtTrayShellTest, AWatcherWithNoHostLeavesTheIconInTheTrayUntilAHostRegiste
   QDBusConnection::disconnectFromBus(QStringLiteral("tray-shell-hostless-host"));
 }
 
+TEST(TQtTrayShellTest, AShellOverALaterBusPlacesTheIconOnlyOnceStarted)
+{
+  TTestBus Bus(QStringLiteral("tray-shell-later"));
+  ASSERT_TRUE(Bus.Connection->isConnected());
+  TSniWatcher Watcher(Bus);
+  ASSERT_TRUE(Watcher.Serving);
+  int Opened = 0;
+  TQtTrayShell Shell(TLazyBus([&] {
+    ++Opened;
+    return *Bus.Connection;
+  }));
+  TTrayRig Rig(Shell, Qt::green);
+  QCoreApplication::processEvents();
+  // Before the start nothing touches the bus, and no tray icon is made, which would fix Qt's choice for good.
+  EXPECT_EQ(Opened, 0);
+  EXPECT_EQ(Shell.EmbeddedIcon(), nullptr);
+  EXPECT_EQ(Shell.Item(), nullptr);
+  EXPECT_FALSE(Shell.HostWatch().Known());
+
+  Shell.Start();
+  EXPECT_EQ(Opened, 1);
+  ASSERT_TRUE(WaitFor([&] { return Watcher.Items().size() == 1; })) << "the icon added before the start was placed";
+  EXPECT_EQ(Shell.EmbeddedIcon(), nullptr);
+  EXPECT_TRUE(Shell.HostWatch().Present());
+}
+
 } // namespace
+
