@@ -8,6 +8,7 @@
 #include "accounting/TCounterStore.h"
 #include "accounting/TSessionJournal.h"
 #include "desktop/presenter/TWindowPresenters.h"
+#include "desktop/qt/widgets/QtValues.h"
 #include "desktop/qt/widgets/TGauge.h"
 #include "desktop/qt/widgets/THistoryChart.h"
 #include "desktop/qt/windows/BannerWindow.h"
@@ -83,6 +84,19 @@ TEST_F(PlanStory, HistoryWindowIsBuiltAtItsFirstShowAndShowsWhatThePresenterComp
   EXPECT_TRUE(Form5->Chart1->BarRect(0).isEmpty());
   EXPECT_GT(Form5->Chart1->ShareLineHeight(), Today.height());
   EXPECT_LT(Form5->Chart1->ShareLineHeight(), Sixth.height());
+
+  // What reached the screen: each bar in the presenter's colour for its day, the share's line in its own.
+  const QImage Shot = Form5->Chart1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  Form5->grab().save(QStringLiteral(TAVRELO_SHOTS "/history-x%1.png").arg(Shot.devicePixelRatio()));
+  const auto PixelAt = [&](QPoint At) {
+    return QColor(Shot.pixel(int(At.x() * Shot.devicePixelRatio()), int(At.y() * Shot.devicePixelRatio())));
+  };
+  EXPECT_EQ(PixelAt(Sixth.center()), ColorFromValue(HistoryOverColor));
+  EXPECT_EQ(PixelAt(Today.center()), ColorFromValue(HistoryWithinColor));
+  int ShareDots = 0;
+  for (int X = Plot.left(); X <= Plot.right(); ++X)
+    ShareDots += PixelAt({X, Plot.bottom() - Form5->Chart1->ShareLineHeight()}) == ColorFromValue(HistoryShareColor);
+  EXPECT_GT(ShareDots, Plot.width() / 3) << "a dashed line across the plot";
 
   // Shown again: the same window, read again.
   RecordSession({2026, 12, 13, 19, 0, 0}, 600, 0, 0);
