@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QAction>
+#include <QDeadlineTimer>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include "accounting/TCounterStore.h"
@@ -97,6 +100,22 @@ TEST_F(PlanStory, HistoryWindowIsBuiltAtItsFirstShowAndShowsWhatThePresenterComp
   for (int X = Plot.left(); X <= Plot.right(); ++X)
     ShareDots += PixelAt({X, Plot.bottom() - Form5->Chart1->ShareLineHeight()}) == ColorFromValue(HistoryShareColor);
   EXPECT_GT(ShareDots, Plot.width() / 3) << "a dashed line across the plot";
+
+  // The tip of the bar under the pointer, down to the day's number; none above the plot.
+  const auto TipAt = [&](QPoint At) {
+    QHelpEvent Help(QEvent::ToolTip, At, Form5->Chart1->mapToGlobal(At));
+    QApplication::sendEvent(Form5->Chart1, &Help);
+  };
+  TipAt(Sixth.center());
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text().toStdString(), Shown.Bars[1].Tip);
+  TipAt({Today.center().x(), Plot.bottom() + 3 + Form5->Chart1->fontMetrics().height() / 2});
+  EXPECT_EQ(QToolTip::text().toStdString(), Shown.Bars[8].Tip);
+  TipAt({Today.center().x(), Plot.top() - 2});
+  QDeadlineTimer Deadline(5000);
+  while (QToolTip::isVisible() && !Deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_FALSE(QToolTip::isVisible());
 
   // Shown again: the same window, read again.
   RecordSession({2026, 12, 13, 19, 0, 0}, 600, 0, 0);
