@@ -165,6 +165,31 @@ int32_t HistoryBarAt(const THistoryDisplay& Display, int32_t PlotWidth, int32_t 
   return static_cast<int32_t>(Index);
 }
 
+int32_t HistoryTipAt(const THistoryDisplay& Display, int32_t PlotWidth, int32_t PlotHeight, int32_t NumbersHeight,
+                     int32_t X, int32_t Y)
+{
+  if (Y < 0 || int64_t(Y) >= int64_t(std::max(PlotHeight, 0)) + std::max(NumbersHeight, 0))
+    return -1;
+  return HistoryBarAt(Display, PlotWidth, X);
+}
+
+int32_t HistoryShareHeight(const THistoryDisplay& Display, int32_t PlotHeight)
+{
+  if (Display.DailyShareSeconds <= 0)
+    return -1;
+  return HistoryPixels(Display, Display.DailyShareSeconds, PlotHeight);
+}
+
+std::vector<std::string> HistoryCells(const THistoryDisplay& Display, size_t Row)
+{
+  if (Row >= Display.Months.size())
+    return {};
+  const THistoryRow& Month = Display.Months[Row];
+  std::vector<std::string> Cells = {Month.Month, Month.Time, Month.Sessions, Month.Received, Month.Sent};
+  Cells.resize(std::min(Cells.size(), Display.Columns.size()));
+  return Cells;
+}
+
 void THistoryPresenter::Refresh()
 {
   const THistory History = BuildHistory(ReadJournal(FFile, JournalFileName));

@@ -77,6 +77,14 @@ inline constexpr int32_t HistoryShareColor = 0x281CC0;
 // Answer whether the table's Column holds figures, which line up on the right (the month's name lines up on
 // the left).
 constexpr bool HistoryFiguresColumn(size_t Column) { return Column > 0; }
+// Answer the cells of the table's row Row of Display, one a column in the columns' order; none past the rows.
+std::vector<std::string> HistoryCells(const THistoryDisplay& Display, size_t Row);
+
+// The days' numbers under the chart's plot: the widest of them, the room a number needs beside its text and
+// the gap between the plot and the numbers, in pixels at 96 dpi.
+inline constexpr const char* HistoryWidestDay = "31";
+inline constexpr int32_t HistoryDayMargin = 6;
+inline constexpr int32_t HistoryDayGap = 3;
 
 // One day's place across the chart's plot, in pixels from the plot's left edge and up from its bottom.
 struct THistorySlot {
@@ -95,6 +103,14 @@ std::vector<THistorySlot> HistorySlots(const THistoryDisplay& Display, int32_t P
 // Answer the bar whose slot holds the point X pixels from the left edge of a plot PlotWidth wide, or -1 when
 // X is outside the plot.
 int32_t HistoryBarAt(const THistoryDisplay& Display, int32_t PlotWidth, int32_t X);
+// Answer the bar whose tip shows for the point X, Y pixels from the top left corner of a plot PlotWidth x
+// PlotHeight with NumbersHeight pixels of days' numbers under it (their gap included): the bar of the slot
+// under the point from the plot's top down to the numbers' bottom, else -1.
+int32_t HistoryTipAt(const THistoryDisplay& Display, int32_t PlotWidth, int32_t PlotHeight, int32_t NumbersHeight,
+                     int32_t X, int32_t Y);
+// Answer how high above the bottom of a plot PlotHeight pixels high the daily share's line runs, or -1 when
+// Display has no share to draw.
+int32_t HistoryShareHeight(const THistoryDisplay& Display, int32_t PlotHeight);
 
 // The history window's presenter: reads the journal beside the counter file and composes the display.
 class THistoryPresenter {

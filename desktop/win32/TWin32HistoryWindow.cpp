@@ -57,8 +57,8 @@ int TextWidth(HDC Dc, const std::string& Text)
 
 // ---- The chart -----------------------------------------------------------------
 
-TWin32HistoryChart::TWin32HistoryChart(HWND Parent, const THistoryDisplay& Display, HFONT Font, HFONT Bold)
-    : FDisplay(Display), FFont(Font), FBold(Bold)
+TWin32HistoryChart::TWin32HistoryChart(HWND Parent, const THistoryDisplay& Display, HFONT Font, HFONT Bold, int Scale)
+    : FDisplay(Display), FFont(Font), FBold(Bold), FScale(Scale)
 {
   Create(L"TavreloHistoryChart", 0, WS_CHILD | WS_VISIBLE, L"Chart1", 0, 0, 0, 0, Parent);
   // One tool over the whole chart whose text is the tip of the bar under the pointer, asked for when shown.
@@ -121,7 +121,8 @@ void TWin32HistoryChart::Paint(HDC Dc, int Width, int Height)
   DeleteObject(Grid);
 
   // The bars where the presenter places them, today's slot marked, and the days' numbers it keeps.
-  const std::vector<THistorySlot> Slots = HistorySlots(FDisplay, PlotWidth, PlotHeight, TextWidth(Dc, "31") + 6);
+  const std::vector<THistorySlot> Slots =
+      HistorySlots(FDisplay, PlotWidth, PlotHeight, TextWidth(Dc, HistoryWidestDay) + HistoryDayMargin * FScale);
   for (size_t I = 0; I < Slots.size(); ++I) {
     const THistorySlot& Slot = Slots[I];
     const THistoryBar& Bar = FDisplay.Bars[I];
@@ -135,8 +136,9 @@ void TWin32HistoryChart::Paint(HDC Dc, int Width, int Height)
     if (Slot.Labelled) {
       SelectObject(Dc, Bar.Kind == THistoryDayKind::Today ? FBold : FFont);
       const int Middle = Plot.left + Slot.Left + Slot.Width / 2;
-      Text(Dc, Bar.Label, {Middle - 2 * LineHeight, Plot.bottom + 3, Middle + 2 * LineHeight, Plot.bottom + 3 + LineHeight},
-           DT_CENTER | DT_TOP, Bar.Kind == THistoryDayKind::Future ? GetSysColor(COLOR_GRAYTEXT) : Ink);
+      const int Top = Plot.bottom + HistoryDayGap * FScale;
+      Text(Dc, Bar.Label, {Middle - 2 * LineHeight, Top, Middle + 2 * LineHeight, Top + LineHeight}, DT_CENTER | DT_TOP,
+           Bar.Kind == THistoryDayKind::Future ? GetSysColor(COLOR_GRAYTEXT) : Ink);
       SelectObject(Dc, FFont);
     }
   }
@@ -148,10 +150,10 @@ void TWin32HistoryChart::Paint(HDC Dc, int Width, int Height)
   const int LegendTop = Plot.bottom + LineHeight + 8;
   const int LegendMiddle = LegendTop + LineHeight / 2;
   int LegendLeft = Plot.left;
-  if (FDisplay.DailyShareSeconds > 0) {
+  if (const int Share = HistoryShareHeight(FDisplay, PlotHeight); Share >= 0) {
     const LOGBRUSH Brush{BS_SOLID, Colour(HistoryShareColor), 0};
     const HPEN Dashed = ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, std::max(2, LineHeight / 7), &Brush, 0, nullptr);
-    const int Y = Plot.bottom - HistoryPixels(FDisplay, FDisplay.DailyShareSeconds, PlotHeight);
+    const int Y = Plot.bottom - Share;
     Line(Dc, Dashed, Plot.left, Y, Plot.right, Y);
     Line(Dc, Dashed, LegendLeft, LegendMiddle, LegendLeft + 2 * LineHeight, LegendMiddle);
     DeleteObject(Dashed);
@@ -182,10 +184,8 @@ void TWin32HistoryChart::Track(int X, int Y)
   GetTextMetricsW(Dc, &Metrics);
   SelectObject(Dc, Old);
   ReleaseDC(Handle(), Dc);
-  // Over a slot, from the plot's top down to the days' numbers under it.
-  const int Bar = Y >= Plot.top && Y <= Plot.bottom + Metrics.tmHeight + 4
-                      ? HistoryBarAt(FDisplay, Plot.right - Plot.left, X - Plot.left)
-                      : -1;
+  const int Bar = HistoryTipAt(FDisplay, Plot.right - Plot.left, Plot.bottom - Plot.top,
+                               HistoryDayGap * FScale + Metrics.tmHeight, X - Plot.left, Y - Plot.top);
   if (Bar == FTipBar)
     return;
   FTipBar = Bar;
@@ -243,7 +243,7 @@ TWin32Form5::TWin32Form5(TJournalFile& File, const TCounterState& State, TClock&
   FLabel1 = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, 0, 0, 0,
                             0, Handle(), nullptr, Instance, nullptr);
   SendMessageW(FLabel1, WM_SETFONT, reinterpret_cast<WPARAM>(FBold), FALSE);
-  FChart1 = std::make_unique<TWin32HistoryChart>(Handle(), FPresenter.Display(), FFont, FBold);
+  FChart1 = std::make_unique<TWin32HistoryChart>(Handle(), FPresenter.Display(), FFont, FBold, S);
   FGrid1 = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOSORTHEADER,
                            0, 0, 0, 0, Handle(), nullptr, Instance, nullptr);
   SendMessageW(FGrid1, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
@@ -311,12 +311,8 @@ void TWin32Form5::Render()
   const int Rows = static_cast<int>(Shown.Months.size());
   while (ListView_GetItemCount(FGrid1) > Rows)
     ListView_DeleteItem(FGrid1, ListView_GetItemCount(FGrid1) - 1);
-  for (int Row = 0; Row < Rows; ++Row) {
-    const THistoryRow& Month = Shown.Months[size_t(Row)];
-    std::vector<std::string> Cells = {Month.Month, Month.Time, Month.Sessions, Month.Received, Month.Sent};
-    Cells.resize(std::min(Cells.size(), Shown.Columns.size()));
-    SetListRow(FGrid1, Row, Cells);
-  }
+  for (int Row = 0; Row < Rows; ++Row)
+    SetListRow(FGrid1, Row, HistoryCells(Shown, size_t(Row)));
   SendMessageW(FGrid1, WM_SETREDRAW, TRUE, 0);
   RECT Client;
   GetClientRect(Handle(), &Client);

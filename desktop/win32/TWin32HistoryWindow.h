@@ -14,7 +14,8 @@
 // the pointer.
 class TWin32HistoryChart : public TBaseWindow<TWin32HistoryChart> {
 public:
-  TWin32HistoryChart(HWND Parent, const THistoryDisplay& Display, HFONT Font, HFONT Bold);
+  // Font and Bold are scaled by Scale, the screen's pixels to a pixel at 96 dpi.
+  TWin32HistoryChart(HWND Parent, const THistoryDisplay& Display, HFONT Font, HFONT Bold, int Scale);
   // The display changed: paint it again.
   void Render();
   LRESULT HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam);
@@ -30,6 +31,7 @@ private:
   const THistoryDisplay& FDisplay;
   HFONT FFont;
   HFONT FBold;
+  int FScale;
   HWND FTip = nullptr;
   // The bar whose tip shows, -1 for none.
   int FTipBar = -1;

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QAction>
+#include <QDeadlineTimer>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include "accounting/TCounterStore.h"
 #include "accounting/TSessionJournal.h"
 #include "desktop/presenter/TWindowPresenters.h"
+#include "desktop/qt/widgets/QtValues.h"
 #include "desktop/qt/widgets/TGauge.h"
 #include "desktop/qt/widgets/THistoryChart.h"
 #include "desktop/qt/windows/BannerWindow.h"
@@ -83,6 +87,35 @@ TEST_F(PlanStory, HistoryWindowIsBuiltAtItsFirstShowAndShowsWhatThePresenterComp
   EXPECT_TRUE(Form5->Chart1->BarRect(0).isEmpty());
   EXPECT_GT(Form5->Chart1->ShareLineHeight(), Today.height());
   EXPECT_LT(Form5->Chart1->ShareLineHeight(), Sixth.height());
+
+  // What reached the screen: each bar in the presenter's colour for its day, the share's line in its own.
+  const QImage Shot = Form5->Chart1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  Form5->grab().save(QStringLiteral(TAVRELO_SHOTS "/history-x%1.png").arg(Shot.devicePixelRatio()));
+  const auto PixelAt = [&](QPoint At) {
+    return QColor(Shot.pixel(int(At.x() * Shot.devicePixelRatio()), int(At.y() * Shot.devicePixelRatio())));
+  };
+  EXPECT_EQ(PixelAt(Sixth.center()), ColorFromValue(HistoryOverColor));
+  EXPECT_EQ(PixelAt(Today.center()), ColorFromValue(HistoryWithinColor));
+  int ShareDots = 0;
+  for (int X = Plot.left(); X <= Plot.right(); ++X)
+    ShareDots += PixelAt({X, Plot.bottom() - Form5->Chart1->ShareLineHeight()}) == ColorFromValue(HistoryShareColor);
+  EXPECT_GT(ShareDots, Plot.width() / 3) << "a dashed line across the plot";
+
+  // The tip of the bar under the pointer, down to the day's number; none above the plot.
+  const auto TipAt = [&](QPoint At) {
+    QHelpEvent Help(QEvent::ToolTip, At, Form5->Chart1->mapToGlobal(At));
+    QApplication::sendEvent(Form5->Chart1, &Help);
+  };
+  TipAt(Sixth.center());
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text().toStdString(), Shown.Bars[1].Tip);
+  TipAt({Today.center().x(), Plot.bottom() + 3 + Form5->Chart1->fontMetrics().height() / 2});
+  EXPECT_EQ(QToolTip::text().toStdString(), Shown.Bars[8].Tip);
+  TipAt({Today.center().x(), Plot.top() - 2});
+  QDeadlineTimer Deadline(5000);
+  while (QToolTip::isVisible() && !Deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_FALSE(QToolTip::isVisible());
 
   // Shown again: the same window, read again.
   RecordSession({2026, 12, 13, 19, 0, 0}, 600, 0, 0);

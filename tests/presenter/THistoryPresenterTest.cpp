@@ -191,6 +191,81 @@ TEST(HistoryPresenter, SlotsShareThePlotAndNumberEveryNthDayAndToday)
   EXPECT_TRUE(HistorySlots(THistoryDisplay{}, 620, 300, 20).empty());
 }
 
+TEST(HistoryPresenter, TipsShowOverASlotFromThePlotsTopDownToTheDaysNumbers)
+{
+  // 31 days on a plot 620 x 300: slots of 20 px, numbers 20 px high under the plot.
+  const THistoryDisplay Shown = ComposeHistory(Story, "05/12/2026", 5, 50, Now);
+  ASSERT_EQ(Shown.Bars.size(), 31u);
+  struct TCase {
+    int32_t X, Y;
+    int32_t Bar;
+  } Cases[] = {
+      {0, 0, 0},    {19, 150, 0},  {20, 150, 1},   {619, 299, 30}, // on the plot
+      {170, 305, 8}, {170, 319, 8},                                 // on today's number
+      {170, 320, -1}, {170, -1, -1},                                // under the numbers, above the plot
+      {-1, 150, -1}, {620, 150, -1},                                // left and right of it
+  };
+  for (const TCase& Case : Cases)
+    EXPECT_EQ(HistoryTipAt(Shown, 620, 300, 20, Case.X, Case.Y), Case.Bar) << Case.X << "," << Case.Y;
+  // A tip names the bar under the point whatever its height: the same bar as the slot's.
+  for (int32_t X = 0; X < 620; X += 7)
+    EXPECT_EQ(HistoryTipAt(Shown, 620, 300, 20, X, 10), HistoryBarAt(Shown, 620, X)) << X;
+  EXPECT_EQ(HistoryTipAt(THistoryDisplay{}, 620, 300, 20, 10, 10), -1);
+}
+
+TEST(HistoryPresenter, ShareLineStandsAtTheSharesHeightAndNotWithoutAShare)
+{
+  struct TCase {
+    int64_t Axis, Share;
+    int32_t Pixels;
+    int32_t Height;
+  } Cases[] = {
+      {4 * 3600, 3600, 200, 50},     {4 * 3600, 5400, 400, 150}, {2 * 3600, 5760, 300, 240},
+      {24 * 3600, 30 * 3600, 240, 240}, // above a whole day: at the axis' top
+      {4 * 3600, 3600, 0, 0},           // no plot: a line on its bottom
+      {4 * 3600, 0, 200, -1},           // an unlimited plan: no line
+      {4 * 3600, -60, 200, -1},
+  };
+  for (const TCase& Case : Cases) {
+    THistoryDisplay Shown;
+    Shown.AxisSeconds = Case.Axis;
+    Shown.DailyShareSeconds = Case.Share;
+    EXPECT_EQ(HistoryShareHeight(Shown, Case.Pixels), Case.Height) << Case.Share << " " << Case.Pixels;
+  }
+  // The composed share of 50 h over 31 days lies between the 1 h and 2 h marks of a 2 h axis of 300 px.
+  const int32_t Composed = HistoryShareHeight(ComposeHistory(Story, "05/12/2026", 5, 50, Now), 300);
+  EXPECT_GT(Composed, 150);
+  EXPECT_LT(Composed, 300);
+  EXPECT_EQ(HistoryShareHeight(ComposeHistory(Story, "05/12/2026", 5, 0, Now), 300), -1);
+}
+
+TEST(HistoryPresenter, TableCellsFollowTheColumnsTheMonthsNameLeftTheFiguresRight)
+{
+  THistoryDisplay Shown = ComposeHistory(Story, "05/12/2026", 5, 50, Now);
+  struct TCase {
+    size_t Row;
+    size_t Columns;
+    std::vector<std::string> Cells;
+  } Cases[] = {
+      {0, 5, {"décembre 2026", "3 h 00", "3", "2,5 Mo", "999 o"}},
+      {1, 5, {"novembre 2026", "1 h 23", "1", "1,5 ko", "20 o"}},
+      {11, 5, {"janvier 2026", "0 h 00", "0", "0 o", "0 o"}},
+      {1, 2, {"novembre 2026", "1 h 23"}}, // fewer columns: their cells only
+      {12, 5, {}},                          // past the twelve months
+  };
+  for (const TCase& Case : Cases) {
+    Shown.Columns.resize(Case.Columns);
+    EXPECT_EQ(HistoryCells(Shown, Case.Row), Case.Cells) << Case.Row << " " << Case.Columns;
+  }
+  const bool Figures[] = {false, true, true, true, true};
+  for (size_t Column = 0; Column < std::size(Figures); ++Column)
+    EXPECT_EQ(HistoryFiguresColumn(Column), Figures[Column]) << Column;
+  // The chart's three colours tell apart a day within the share, a day over it and the share's line.
+  EXPECT_NE(HistoryWithinColor, HistoryOverColor);
+  EXPECT_NE(HistoryWithinColor, HistoryShareColor);
+  EXPECT_NE(HistoryOverColor, HistoryShareColor);
+}
+
 TEST(HistoryPresenter, TableHoldsTheLastTwelveMonthsNewestFirstEmptyOnesIncluded)
 {
   const THistoryDisplay Shown = ComposeHistory(Story, "05/12/2026", 5, 50, Now);

@@ -8,6 +8,16 @@
 
 #include "desktop/qt/widgets/QtValues.h"
 
+namespace {
+
+// Answer the rectangle of Slot's bar on Plot, standing on its bottom edge.
+QRect SlotBar(const QRect& Plot, const THistorySlot& Slot)
+{
+  return QRect(Plot.left() + Slot.BarLeft, Plot.bottom() + 1 - Slot.BarHeight, Slot.BarWidth, Slot.BarHeight);
+}
+
+} // namespace
+
 THistoryChart::THistoryChart(QWidget* Parent) : QWidget(Parent)
 {
   setObjectName(QStringLiteral("Chart1"));
@@ -34,34 +44,34 @@ QRect THistoryChart::PlotRect() const
   return QRect(Left, Top, std::max(width() - Left - 12, 1), std::max(height() - Top - Bottom, 1));
 }
 
-QRect THistoryChart::BarRect(size_t Index) const
+std::vector<THistorySlot> THistoryChart::Slots(const QRect& Plot) const
 {
-  if (Index >= FDisplay.Bars.size())
-    return {};
-  const QRect Plot = PlotRect();
-  const double Slot = double(Plot.width()) / double(FDisplay.Bars.size());
-  const int Width = std::max(1, int(Slot * 0.7));
-  const int Left = Plot.left() + int(Slot * double(Index) + (Slot - Width) / 2);
-  const int Height = HistoryPixels(FDisplay, FDisplay.Bars[Index].Seconds, Plot.height());
-  if (Height <= 0)
-    return {};
-  return QRect(Left, Plot.bottom() + 1 - Height, Width, Height);
+  return HistorySlots(FDisplay, Plot.width(), Plot.height(), DayLabelWidth());
 }
 
-int THistoryChart::ShareLineHeight() const
+int THistoryChart::DayLabelWidth() const
 {
-  if (FDisplay.DailyShareSeconds <= 0)
-    return -1;
-  return HistoryPixels(FDisplay, FDisplay.DailyShareSeconds, PlotRect().height());
+  return fontMetrics().horizontalAdvance(QString::fromUtf8(HistoryWidestDay)) + HistoryDayMargin;
 }
+
+int THistoryChart::NumbersHeight() const { return HistoryDayGap + fontMetrics().height(); }
+
+QRect THistoryChart::BarRect(size_t Index) const
+{
+  const QRect Plot = PlotRect();
+  const std::vector<THistorySlot> Placed = Slots(Plot);
+  if (Index >= Placed.size() || Placed[Index].BarHeight <= 0)
+    return {};
+  return SlotBar(Plot, Placed[Index]);
+}
+
+int THistoryChart::ShareLineHeight() const { return HistoryShareHeight(FDisplay, PlotRect().height()); }
 
 int THistoryChart::BarAt(QPoint At) const
 {
   const QRect Plot = PlotRect();
-  if (FDisplay.Bars.empty() || At.x() < Plot.left() || At.x() > Plot.right() || At.y() > Plot.bottom() + fontMetrics().height() + 4)
-    return -1;
-  const double Slot = double(Plot.width()) / double(FDisplay.Bars.size());
-  return std::clamp(int((At.x() - Plot.left()) / Slot), 0, int(FDisplay.Bars.size()) - 1);
+  return HistoryTipAt(FDisplay, Plot.width(), Plot.height(), NumbersHeight(), At.x() - Plot.left(),
+                      At.y() - Plot.top());
 }
 
 bool THistoryChart::event(QEvent* Event)
@@ -99,28 +109,26 @@ void THistoryChart::paintEvent(QPaintEvent*)
                      Qt::AlignRight | Qt::AlignVCenter, ToQString(Tick.Label));
   }
 
-  // The bars, and each day's number under its slot: every nth when they would touch.
-  const size_t Count = FDisplay.Bars.size();
-  const double Slot = Count > 0 ? double(Plot.width()) / double(Count) : 1;
-  const int Widest = Metrics.horizontalAdvance(QStringLiteral("31")) + 6;
-  const int Every = std::max(1, int((Widest + Slot - 1) / Slot));
-  for (size_t I = 0; I < Count; ++I) {
+  // The bars where the presenter places them, today's slot marked, and the days' numbers it keeps.
+  const std::vector<THistorySlot> Placed = Slots(Plot);
+  const int Widest = DayLabelWidth();
+  for (size_t I = 0; I < Placed.size(); ++I) {
+    const THistorySlot& Slot = Placed[I];
     const THistoryBar& Bar = FDisplay.Bars[I];
-    const int SlotLeft = Plot.left() + int(Slot * double(I));
     if (Bar.Kind == THistoryDayKind::Today) {
       QColor Mark = palette().color(QPalette::Highlight);
       Mark.setAlpha(40);
-      Painter.fillRect(QRect(SlotLeft, Plot.top(), std::max(1, int(Slot)), Plot.height()), Mark);
+      Painter.fillRect(QRect(Plot.left() + Slot.Left, Plot.top(), Slot.Width, Plot.height()), Mark);
     }
-    const QRect Rect = BarRect(I);
-    if (!Rect.isEmpty())
-      Painter.fillRect(Rect, Bar.OverShare ? OverColor() : WithinColor());
-    if (I % size_t(Every) == 0 || Bar.Kind == THistoryDayKind::Today) {
+    if (Slot.BarHeight > 0)
+      Painter.fillRect(SlotBar(Plot, Slot), ColorFromValue(Bar.OverShare ? HistoryOverColor : HistoryWithinColor));
+    if (Slot.Labelled) {
       QFont Font = font();
       Font.setBold(Bar.Kind == THistoryDayKind::Today);
       Painter.setFont(Font);
       Painter.setPen(Bar.Kind == THistoryDayKind::Future ? palette().color(QPalette::PlaceholderText) : Text);
-      Painter.drawText(QRect(SlotLeft + int(Slot / 2) - Widest, Plot.bottom() + 4, 2 * Widest, Metrics.height()),
+      const int Middle = Plot.left() + Slot.Left + Slot.Width / 2;
+      Painter.drawText(QRect(Middle - Widest, Plot.bottom() + 1 + HistoryDayGap, 2 * Widest, Metrics.height()),
                        Qt::AlignHCenter | Qt::AlignTop, ToQString(Bar.Label));
       Painter.setFont(font());
     }
@@ -134,7 +142,7 @@ void THistoryChart::paintEvent(QPaintEvent*)
   int LegendLeft = Plot.left();
   const int Share = ShareLineHeight();
   if (Share >= 0) {
-    QPen Pen(ShareColor(), 2, Qt::DashLine);
+    QPen Pen(ColorFromValue(HistoryShareColor), 2, Qt::DashLine);
     Painter.setPen(Pen);
     const int Y = Plot.bottom() - Share;
     Painter.drawLine(Plot.left(), Y, Plot.right(), Y);
@@ -151,7 +159,8 @@ void THistoryChart::paintEvent(QPaintEvent*)
   // Then a swatch of the colour of the days over the share, and what it means.
   LegendLeft += Metrics.horizontalAdvance(Legend) + 24;
   const int Swatch = Metrics.ascent() * 2 / 3;
-  Painter.fillRect(QRect(LegendLeft, LegendTop + (Metrics.height() - Swatch) / 2, Swatch, Swatch), OverColor());
+  Painter.fillRect(QRect(LegendLeft, LegendTop + (Metrics.height() - Swatch) / 2, Swatch, Swatch),
+                   ColorFromValue(HistoryOverColor));
   LegendLeft += Swatch + 8;
   Painter.drawText(QRect(LegendLeft, LegendTop, std::max(Plot.right() - LegendLeft, 0), Metrics.height()),
                    Qt::AlignLeft | Qt::AlignVCenter, ToQString(FDisplay.OverLegend));

@@ -2,11 +2,13 @@
 // The history window's bar chart, painted with QPainter from the presenter's display.
 #pragma once
 #include <QWidget>
+#include <vector>
 
 #include "desktop/presenter/THistoryPresenter.h"
 
 // Bars of the term's days in hours, the hour axis with its marks, the plan's daily share as a dashed line,
-// and its legend.  Heights come from the presenter; the widget only places and paints them.
+// and its legend.  Where each day's slot, bar and number go, the colours and which bar a point hits come from
+// the presenter; the widget only measures its text and paints.
 class THistoryChart : public QWidget {
   Q_OBJECT
 public:
@@ -23,18 +25,19 @@ public:
   QSize sizeHint() const override { return {640, 280}; }
   QSize minimumSizeHint() const override { return {320, 180}; }
 
-  // The colours: a day within the share, a day over it, the share's line.
-  static QColor WithinColor() { return QColor(0x3b, 0x7d, 0xd8); }
-  static QColor OverColor() { return QColor(0xe0, 0x6c, 0x1f); }
-  static QColor ShareColor() { return QColor(0xc0, 0x1c, 0x28); }
-
 protected:
   void paintEvent(QPaintEvent* Event) override;
   // Show the tip of the bar under the pointer.
   bool event(QEvent* Event) override;
 
 private:
-  // Answer the bar under the point At, or -1.
+  // Answer where the presenter places the days on the plot Plot.
+  std::vector<THistorySlot> Slots(const QRect& Plot) const;
+  // Answer the room a day's number takes across the plot, its margin included.
+  int DayLabelWidth() const;
+  // Answer the height of the band of days' numbers under the plot, their gap included.
+  int NumbersHeight() const;
+  // Answer the bar whose tip shows at the point At, or -1.
   int BarAt(QPoint At) const;
 
   THistoryDisplay FDisplay;

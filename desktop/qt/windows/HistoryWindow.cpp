@@ -81,12 +81,11 @@ void TForm5::Render()
   Grid1->setHorizontalHeaderLabels(Headers);
   Grid1->setRowCount(int(Shown.Months.size()));
   for (int Row = 0; Row < int(Shown.Months.size()); ++Row) {
-    const THistoryRow& Month = Shown.Months[size_t(Row)];
-    const std::string* Cells[] = {&Month.Month, &Month.Time, &Month.Sessions, &Month.Received, &Month.Sent};
-    for (int Column = 0; Column < int(std::size(Cells)) && Column < Grid1->columnCount(); ++Column) {
-      auto* Item = new QTableWidgetItem(ToQString(*Cells[Column]));
-      // Figures line up on the right, the month's name on the left.
-      Item->setTextAlignment((Column == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    const std::vector<std::string> Cells = HistoryCells(Shown, size_t(Row));
+    for (int Column = 0; Column < int(Cells.size()); ++Column) {
+      auto* Item = new QTableWidgetItem(ToQString(Cells[size_t(Column)]));
+      Item->setTextAlignment((HistoryFiguresColumn(size_t(Column)) ? Qt::AlignRight : Qt::AlignLeft) |
+                             Qt::AlignVCenter);
       Grid1->setItem(Row, Column, Item);
     }
   }
