@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -123,10 +125,17 @@ TEST_F(SecondaryWindows, HelpWindowHoldsTheTwentySevenLinesInArial)
   EXPECT_EQ(Text->findBlockByNumber(4).text(), "\t- decompte_internet.log");
   EXPECT_EQ(Text->findBlockByNumber(25).text(), ".");
   EXPECT_EQ(Rig.Windows->Form4()->Memo1->font().pixelSize(), 15);
-  EXPECT_EQ(Rig.Windows->Form4()->Memo1->font().family(), "Arial");
-  // Where Arial is missing, a font of the same widths, then any sans font.
-  EXPECT_EQ(Rig.Windows->Form4()->Memo1->font().families(),
-            QStringList({"Arial", "Liberation Sans", "DejaVu Sans", "sans-serif"}));
+  // Arial, or where it is missing a font of the same widths, then any sans font; the first of them that is
+  // installed is asked for first, and is the one that draws.
+  const QFont Font = Rig.Windows->Form4()->Memo1->font();
+  EXPECT_TRUE(Font.families().contains("Arial")) << Font.families().join(", ").toStdString();
+  EXPECT_EQ(Font.families().back(), "sans-serif");
+  const QStringList Installed = QFontDatabase::families();
+  const QString Drawing = Installed.contains("Arial") ? "Arial" : "Liberation Sans";
+  if (Installed.contains(Drawing)) {
+    EXPECT_EQ(Font.family(), Drawing);
+    EXPECT_EQ(QFontInfo(Font).family(), Drawing);
+  }
   EXPECT_EQ(Rig.Windows->Form4()->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(Rig.Windows->Form4()->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
   EXPECT_FALSE(Rig.Windows->Form4()->Memo1->isReadOnly());
