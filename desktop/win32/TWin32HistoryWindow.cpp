@@ -134,11 +134,11 @@ void TWin32HistoryChart::Paint(HDC Dc, int Width, int Height)
             Plot.bottom},
            Colour(Bar.OverShare ? HistoryOverColor : HistoryWithinColor));
     if (Slot.Labelled) {
-      SelectObject(Dc, Bar.Kind == THistoryDayKind::Today ? FBold : FFont);
+      SelectObject(Dc, Bar.Number.Bold ? FBold : FFont);
       const int Middle = Plot.left + Slot.Left + Slot.Width / 2;
       const int Top = Plot.bottom + HistoryDayGap * FScale;
       Text(Dc, Bar.Label, {Middle - 2 * LineHeight, Top, Middle + 2 * LineHeight, Top + LineHeight}, DT_CENTER | DT_TOP,
-           Bar.Kind == THistoryDayKind::Future ? GetSysColor(COLOR_GRAYTEXT) : Ink);
+           Bar.Number.Grey ? GetSysColor(COLOR_GRAYTEXT) : Ink);
       SelectObject(Dc, FFont);
     }
   }
