@@ -72,6 +72,7 @@ THistoryDisplay ComposeHistory(const THistory& History, const std::string& Start
     Bar.Date = IsoDate(CivilFromDays(Day));
     Bar.Label = std::to_string(CivilFromDays(Day).Day);
     Bar.Kind = Day < Today ? THistoryDayKind::Past : Day == Today ? THistoryDayKind::Today : THistoryDayKind::Future;
+    Bar.Number = HistoryNumberStyle(Bar.Kind);
     int64_t DaySessions = 0;
     if (const auto Found = Days.find(Bar.Date); Found != Days.end()) {
       Bar.Seconds = Found->second->Seconds;

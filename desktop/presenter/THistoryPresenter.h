@@ -22,12 +22,25 @@ inline constexpr int HistoryMaxDays = 62;
 // Where a day of the term stands.
 enum class THistoryDayKind { Past, Today, Future };
 
+// How a day's number under the chart is written: today's in bold, the days to come in grey.
+struct THistoryNumberStyle {
+  bool Bold = false;
+  bool Grey = false;
+  bool operator==(const THistoryNumberStyle&) const = default;
+};
+// Answer how the number of a day of Kind is written.
+constexpr THistoryNumberStyle HistoryNumberStyle(THistoryDayKind Kind)
+{
+  return {Kind == THistoryDayKind::Today, Kind == THistoryDayKind::Future};
+}
+
 // One bar of the chart: a day of the current term.
 struct THistoryBar {
   std::string Date;   // "2026-12-13"
   std::string Label;  // the day of the month under the bar, "13"
   int64_t Seconds = 0;
   THistoryDayKind Kind = THistoryDayKind::Past;
+  THistoryNumberStyle Number; // how Label is written
   bool OverShare = false; // more than the plan's daily share
   std::string Tip;        // "13/12/2026 : 2 h 05 en 3 sessions"
 };

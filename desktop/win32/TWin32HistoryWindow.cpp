@@ -19,6 +19,8 @@ constexpr int DesignWidth = 720;
 constexpr int DesignHeight = 640;
 constexpr int Margin = 9;
 constexpr int TitleHeight = 18;
+// The room above and below the text in a row of the table, at 96 dpi.
+constexpr int RowPadding = 6;
 
 COLORREF Colour(int32_t Value) { return static_cast<COLORREF>(Value); }
 
@@ -44,6 +46,9 @@ void Text(HDC Dc, const std::string& Text, RECT Rect, UINT Format, COLORREF Colo
   const std::wstring Wide = ::Wide(Text);
   DrawTextW(Dc, Wide.c_str(), static_cast<int>(Wide.size()), &Rect, Format | DT_SINGLELINE | DT_NOPREFIX);
 }
+
+// Answer how the table's Column lines up, its title as its cells: figures on the right, the month on the left.
+int ColumnFormat(int Column) { return HistoryFiguresColumn(size_t(Column)) ? LVCFMT_RIGHT : LVCFMT_LEFT; }
 
 int TextWidth(HDC Dc, const std::string& Text)
 {
@@ -134,11 +139,11 @@ void TWin32HistoryChart::Paint(HDC Dc, int Width, int Height)
             Plot.bottom},
            Colour(Bar.OverShare ? HistoryOverColor : HistoryWithinColor));
     if (Slot.Labelled) {
-      SelectObject(Dc, Bar.Kind == THistoryDayKind::Today ? FBold : FFont);
+      SelectObject(Dc, Bar.Number.Bold ? FBold : FFont);
       const int Middle = Plot.left + Slot.Left + Slot.Width / 2;
       const int Top = Plot.bottom + HistoryDayGap * FScale;
       Text(Dc, Bar.Label, {Middle - 2 * LineHeight, Top, Middle + 2 * LineHeight, Top + LineHeight}, DT_CENTER | DT_TOP,
-           Bar.Kind == THistoryDayKind::Future ? GetSysColor(COLOR_GRAYTEXT) : Ink);
+           Bar.Number.Grey ? GetSysColor(COLOR_GRAYTEXT) : Ink);
       SelectObject(Dc, FFont);
     }
   }
@@ -248,6 +253,15 @@ TWin32Form5::TWin32Form5(TJournalFile& File, const TCounterState& State, TClock&
                            0, 0, 0, 0, Handle(), nullptr, Instance, nullptr);
   SendMessageW(FGrid1, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
   ListView_SetExtendedListViewStyle(FGrid1, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+  // A list view's row is its font's height and no more, its grid line over the letters' feet; a list of
+  // small images as high as the row wanted makes it higher (the list view destroys the list with itself).
+  const HDC Screen = GetDC(FGrid1);
+  const HGDIOBJ Old = SelectObject(Screen, FFont);
+  TEXTMETRICW Metrics{};
+  GetTextMetricsW(Screen, &Metrics);
+  SelectObject(Screen, Old);
+  ReleaseDC(FGrid1, Screen);
+  ListView_SetImageList(FGrid1, ImageList_Create(1, Metrics.tmHeight + RowPadding * S, ILC_COLOR, 0, 1), LVSIL_SMALL);
   RECT Client;
   GetClientRect(Handle(), &Client);
   Layout(Client.right, Client.bottom);
@@ -297,14 +311,16 @@ void TWin32Form5::Render()
     const int Column = Header_GetItemCount(ListView_GetHeader(FGrid1));
     LVCOLUMNW Added{};
     Added.mask = LVCF_FMT | LVCF_SUBITEM | LVCF_WIDTH;
-    Added.fmt = HistoryFiguresColumn(size_t(Column)) ? LVCFMT_RIGHT : LVCFMT_LEFT;
+    Added.fmt = ColumnFormat(Column);
     Added.iSubItem = Column;
     ListView_InsertColumn(FGrid1, Column, &Added);
   }
   for (int Column = 0; Column < Columns; ++Column) {
     std::wstring Header = Wide(Shown.Columns[size_t(Column)]);
+    // The format goes with the text: a title set alone lines up on the left, whatever its column's format.
     LVCOLUMNW Named{};
-    Named.mask = LVCF_TEXT;
+    Named.mask = LVCF_FMT | LVCF_TEXT;
+    Named.fmt = ColumnFormat(Column);
     Named.pszText = Header.data();
     ListView_SetColumn(FGrid1, Column, &Named);
   }

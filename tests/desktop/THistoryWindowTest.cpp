@@ -8,6 +8,8 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "accounting/TCounterStore.h"
 #include "accounting/TSessionJournal.h"
 #include "desktop/presenter/TWindowPresenters.h"
@@ -123,6 +125,49 @@ TEST_F(PlanStory, HistoryWindowIsBuiltAtItsFirstShowAndShowsWhatThePresenterComp
   Form1->Historique1->trigger();
   EXPECT_EQ(Form5, Built);
   EXPECT_EQ(Form5->Grid1->item(0, 1)->text(), "3 h 40");
+}
+
+TEST(HistoryChart, DaysNumbersAreWrittenInTheStyleTheDisplayGivesThem)
+{
+  // Four days of the past with the same number, written plain, bold, grey and plain: the style alone differs.
+  THistoryDisplay Shown;
+  const THistoryNumberStyle Styles[] = {{false, false}, {true, false}, {false, true}, {false, false}};
+  for (const THistoryNumberStyle& Style : Styles) {
+    THistoryBar Bar;
+    Bar.Label = "28";
+    Bar.Number = Style;
+    Shown.Bars.push_back(Bar);
+  }
+  THistoryChart Chart(nullptr);
+  Chart.resize(480, 240);
+  Chart.Render(Shown);
+  const QImage Shot = Chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRect Plot = Chart.PlotRect();
+  const std::vector<THistorySlot> Slots = HistorySlots(Shown, Plot.width(), Plot.height(), 0);
+  ASSERT_EQ(Slots.size(), 4u);
+  // Each number's ink under its slot: how many pixels, and how dark the darkest.
+  struct TInk {
+    int Pixels = 0;
+    int Darkest = 255;
+  };
+  std::vector<TInk> Inks;
+  const double Ratio = Shot.devicePixelRatio();
+  for (const THistorySlot& Slot : Slots) {
+    TInk Ink;
+    const int Top = Plot.bottom() + 1, Bottom = Top + HistoryDayGap + Chart.fontMetrics().height();
+    for (int Y = int(Top * Ratio); Y < int(Bottom * Ratio); ++Y)
+      for (int X = int((Plot.left() + Slot.Left) * Ratio); X < int((Plot.left() + Slot.Left + Slot.Width) * Ratio); ++X) {
+        const int Lightness = QColor(Shot.pixel(X, Y)).lightness();
+        Ink.Pixels += Lightness < 224;
+        Ink.Darkest = std::min(Ink.Darkest, Lightness);
+      }
+    Inks.push_back(Ink);
+  }
+  ASSERT_GT(Inks[0].Pixels, 0) << "the number is written";
+  EXPECT_EQ(Inks[3].Pixels, Inks[0].Pixels) << "two plain numbers alike";
+  EXPECT_GT(Inks[1].Pixels, Inks[0].Pixels) << "the bold one thicker";
+  EXPECT_LE(Inks[1].Darkest, Inks[0].Darkest + 16) << "and as dark";
+  EXPECT_GT(Inks[2].Darkest, Inks[0].Darkest + 48) << "the grey one lighter";
 }
 
 TEST_F(PlanStory, HistoryWindowShowsAJournalItCannotReadAsAnErrorAndStaysUsable)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "accounting/TSessionJournal.h"
 #include "desktop/presenter/THistoryPresenter.h"
 #include "tests/doubles/TFakeJournalFile.h"
@@ -73,6 +75,41 @@ TEST(HistoryPresenter, BarsCoverTheTermAgainstThePlansDailyShare)
       EXPECT_EQ(Bar.Label, std::to_string(std::stoi(Bar.Date.substr(8, 2))));
     }
   }
+}
+
+TEST(HistoryPresenter, DaysNumbersAreBoldForTodayAndGreyForTheDaysToCome)
+{
+  struct TCase {
+    const char* Date;
+    THistoryDayKind Kind;
+    bool Bold;
+    bool Grey;
+  } Cases[] = {
+      {"2026-12-05", THistoryDayKind::Past, false, false},
+      {"2026-12-12", THistoryDayKind::Past, false, false},
+      {"2026-12-13", THistoryDayKind::Today, true, false},
+      {"2026-12-14", THistoryDayKind::Future, false, true},
+      {"2027-01-04", THistoryDayKind::Future, false, true},
+  };
+  const THistoryDisplay Shown = ComposeHistory(Story, "05/12/2026", 5, 50, Now);
+  ASSERT_EQ(Shown.Bars.size(), 31u);
+  for (const TCase& Case : Cases) {
+    const auto Found = std::find_if(Shown.Bars.begin(), Shown.Bars.end(),
+                                    [&](const THistoryBar& Bar) { return Bar.Date == Case.Date; });
+    ASSERT_NE(Found, Shown.Bars.end()) << Case.Date;
+    EXPECT_EQ(Found->Kind, Case.Kind) << Case.Date;
+    EXPECT_EQ(Found->Number.Bold, Case.Bold) << Case.Date;
+    EXPECT_EQ(Found->Number.Grey, Case.Grey) << Case.Date;
+    EXPECT_EQ(HistoryNumberStyle(Case.Kind), Found->Number) << Case.Date;
+  }
+  // One bold number in the term, and every day after it grey.
+  size_t Bold = 0, Grey = 0;
+  for (const THistoryBar& Bar : Shown.Bars) {
+    Bold += Bar.Number.Bold;
+    Grey += Bar.Number.Grey;
+  }
+  EXPECT_EQ(Bold, 1u);
+  EXPECT_EQ(Grey, 22u) << "the 14th to the 4th";
 }
 
 TEST(HistoryPresenter, BarTipsSayTheDayItsTimeAndItsSessions)

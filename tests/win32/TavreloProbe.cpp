@@ -121,6 +121,53 @@ int Banner(int Scale)
   return 0;
 }
 
+// Send Message with WParam to Window, a window of another process, its LParam the address of a copy of
+// Record taken in that process; answer whether it went, Record then as the window left it.
+template <typename TRecord> bool SendRemote(HWND Window, UINT Message, WPARAM WParam, TRecord& Record)
+{
+  DWORD Process = 0;
+  GetWindowThreadProcessId(Window, &Process);
+  const HANDLE Target = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, Process);
+  if (Target == nullptr)
+    return false;
+  bool Sent = false;
+  if (void* Remote = VirtualAllocEx(Target, nullptr, sizeof Record, MEM_COMMIT, PAGE_READWRITE)) {
+    DWORD_PTR Answer = 0;
+    Sent = WriteProcessMemory(Target, Remote, &Record, sizeof Record, nullptr) &&
+           SendMessageTimeoutW(Window, Message, WParam, reinterpret_cast<LPARAM>(Remote), SMTO_ABORTIFHUNG, 2000,
+                               &Answer) != 0 &&
+           Answer != 0 && ReadProcessMemory(Target, Remote, &Record, sizeof Record, nullptr);
+    VirtualFreeEx(Target, Remote, 0, MEM_RELEASE);
+  }
+  CloseHandle(Target);
+  return Sent;
+}
+
+// Answer how each of Header's Columns lines up its title, "left", "right" or "centre", joined by "|".
+std::string HeaderAlignments(HWND Header, int Columns)
+{
+  std::string Alignments;
+  for (int Column = 0; Column < Columns; ++Column) {
+    HDITEMW Item{};
+    Item.mask = HDI_FORMAT;
+    const char* Alignment = "?";
+    if (SendRemote(Header, HDM_GETITEMW, static_cast<WPARAM>(Column), Item))
+      Alignment = (Item.fmt & HDF_JUSTIFYMASK) == HDF_RIGHT ? "right"
+                  : (Item.fmt & HDF_JUSTIFYMASK) == HDF_CENTER ? "centre"
+                                                                : "left";
+    Alignments += (Column == 0 ? "" : "|") + std::string(Alignment);
+  }
+  return Alignments;
+}
+
+// Answer the height of List's first row in pixels, 0 without rows.
+int RowHeight(HWND List)
+{
+  RECT Row{};
+  Row.left = LVIR_BOUNDS;
+  return SendRemote(List, LVM_GETITEMRECT, 0, Row) ? static_cast<int>(Row.bottom - Row.top) : 0;
+}
+
 // Answer the cells of row Row of List, a list view of another process: the item's record and its text
 // go through memory taken in that process, as LVM_GETITEMTEXTW writes there.
 std::vector<std::string> ListRow(HWND List, int Row, int Columns)
@@ -245,6 +292,8 @@ int WindowInfo(const std::wstring& Class, int Ms)
     const HWND Header = reinterpret_cast<HWND>(SendMessageW(List, LVM_GETHEADER, 0, 0));
     const int Columns = static_cast<int>(SendMessageW(Header, HDM_GETITEMCOUNT, 0, 0));
     std::printf("columns %d\n", Columns);
+    std::printf("headeralign %s\n", HeaderAlignments(Header, Columns).c_str());
+    std::printf("rowheight %d\n", RowHeight(List));
     const int Rows = static_cast<int>(SendMessageW(List, LVM_GETITEMCOUNT, 0, 0));
     for (int Row = 0; Row < Rows; ++Row) {
       std::string Line;

@@ -314,6 +314,10 @@ check_true "its title gives the term and its sums ($Title)" \
   test "${Title#Période du $(date -d '3 days ago' +%d/%m/%Y) au }" != "$Title" -a "${Title%: 3 h 30 en 2 sessions}" != "$Title"
 check "its table has the five columns" 5 "$(field columns "$Form5")"
 check "and the twelve last months" 12 "$(field rows "$Form5")"
+check "its titles line up as their columns, the figures' on the right" "left|right|right|right|right" \
+  "$(field headeralign "$Form5")"
+RowHeight=$(field rowheight "$Form5")
+check_true "its rows hold their 12 px text with room (${RowHeight:-?} px)" test "${RowHeight:-0}" -ge 18
 Months=$(printf '%s\n' "$Form5" | awk -F'|' '/^row[0-9]+ / { n += $3 } END { print n + 0 }')
 check "its months hold the term's two sessions" 2 "$Months"
 Names=(janvier février mars avril mai juin juillet août septembre octobre novembre décembre)
@@ -405,6 +409,22 @@ check "at scale 2 the region's bounds" "24 0 528 172" "$(field regionbound "$Ban
 check "at scale 2 the splash is 544 x 166" "0 0 544 166" "$(field client "$(probe window TavreloAboutBox)")"
 sleep 1
 screenshot "$work/scale2.png"
+# The history window at scale 2, made to fit the screen for its screenshot: its table's rows twice as high.
+probe command Historique1 >/dev/null
+Form5=$(probe window TavreloForm5)
+check "at scale 2 the history table's titles line up as their columns" "left|right|right|right|right" \
+  "$(field headeralign "$Form5")"
+RowHeight=$(field rowheight "$Form5")
+check_true "at scale 2 its rows hold their 24 px text with room (${RowHeight:-?} px)" test "${RowHeight:-0}" -ge 36
+Shown=$(x xdotool search --name '^Historique$' | head -n1)
+[ -n "$Shown" ] && x xdotool windowmove "$Shown" 0 0 windowsize "$Shown" 1020 760
+for _ in $(seq 50); do
+  read -r HL HT HR HB <<<"$(field rect "$(probe window TavreloForm5)")"
+  [ "$((HR - HL))" -le 1024 ] && break
+  sleep 0.1
+done
+screenshot "$work/history-scale2.png"
+probe close TavreloForm5 >/dev/null
 probe command Quitter1 >/dev/null
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 in_ns wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1

@@ -124,9 +124,9 @@ void THistoryChart::paintEvent(QPaintEvent*)
       Painter.fillRect(SlotBar(Plot, Slot), ColorFromValue(Bar.OverShare ? HistoryOverColor : HistoryWithinColor));
     if (Slot.Labelled) {
       QFont Font = font();
-      Font.setBold(Bar.Kind == THistoryDayKind::Today);
+      Font.setBold(Bar.Number.Bold);
       Painter.setFont(Font);
-      Painter.setPen(Bar.Kind == THistoryDayKind::Future ? palette().color(QPalette::PlaceholderText) : Text);
+      Painter.setPen(Bar.Number.Grey ? palette().color(QPalette::PlaceholderText) : Text);
       const int Middle = Plot.left() + Slot.Left + Slot.Width / 2;
       Painter.drawText(QRect(Middle - Widest, Plot.bottom() + 1 + HistoryDayGap, 2 * Widest, Metrics.height()),
                        Qt::AlignHCenter | Qt::AlignTop, ToQString(Bar.Label));
