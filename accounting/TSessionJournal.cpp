@@ -340,6 +340,7 @@ void TSessionJournal::AppendLine(const std::string& Content)
 std::optional<TJournalSession> TSessionJournal::Open(const TDateTime& TermStart)
 {
   std::optional<TJournalSession> Left;
+  bool TermNotClosed = false;
   FActive = true;
   Guard([&] {
     FFile.OpenForWriting(FPath);
@@ -360,7 +361,13 @@ std::optional<TJournalSession> TSessionJournal::Open(const TDateTime& TermStart)
     FFired = Content.FiredShares;
     if (!Content.Sessions.empty() && !Content.Sessions.back().Folded)
       Left = Content.Sessions.back();
+    // The reset writes the counter file's new start, then closes the term here with a start no earlier.  A
+    // journal whose term began before the counter's did not hear of the last reset: the run was killed
+    // between the two.  With no session open it is closed now; an open session's own recovery tells.
+    TermNotClosed = !Left && !Content.TermStarts.empty() && Content.TermStarts.back() < IsoDateTime(TermStart);
   });
+  if (FActive && TermNotClosed)
+    CloseTerm(TermStart);
   return FActive ? Left : std::nullopt;
 }
 

@@ -152,4 +152,42 @@ TEST(JournalKillPoints, AResetKilledBeforeTheJournalClosedItsTermKeepsTheOpenSes
   EXPECT_EQ(CounterSeconds(), Counted);
 }
 
+TEST(JournalKillPoints, AResetKilledWithNoSessionOpenIsClosedAtTheNextStartAndItsAlertsFireAgain)
+{
+  TScratchDirectory Scratch("killresetidle", true);
+  const auto PutCounterFrom = [](const char* From, int Seconds) {
+    std::ofstream(CounterFileName, std::ios::binary | std::ios::trunc)
+        << From << "\r\n" << Seconds << "\r\n50\r\n";
+  };
+  // 41 h of the 50 h plan used: the start fires the 80 % alert, and the journal records it.
+  PutCounterFrom(Start.c_str(), 41 * 3600);
+  {
+    TJournalRun First;
+    First.Accounting.FormClick();
+    ASSERT_EQ(First.Notifier.Alerts.size(), 1u);
+  }
+  ASSERT_EQ(JournalNow().FiredShares, std::set<int>{80});
+  // The reset wrote its new counter file; the kill came before the journal closed the term.
+  PutCounterFrom("13/12/2026 09:30:00", 0);
+  {
+    TJournalRun Next;
+    Next.Accounting.FormClick();
+  }
+  const TJournalContent Closed = JournalNow();
+  ASSERT_FALSE(Closed.TermStarts.empty());
+  EXPECT_EQ(Closed.TermStarts.back(), "2026-12-13T09:30:00");
+  EXPECT_TRUE(Closed.FiredShares.empty()) << "the new term's alerts are armed";
+  // Another start in the same term changes nothing.
+  {
+    TJournalRun Again;
+    Again.Accounting.FormClick();
+  }
+  EXPECT_EQ(JournalNow().TermStarts, Closed.TermStarts);
+  // 41 h used in the new term: the alert fires again.
+  PutCounterFrom("13/12/2026 09:30:00", 41 * 3600);
+  TJournalRun Later;
+  Later.Accounting.FormClick();
+  EXPECT_EQ(Later.Notifier.Alerts.size(), 1u);
+}
+
 } // namespace
