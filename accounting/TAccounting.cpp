@@ -206,7 +206,7 @@ void TAccounting::CheckPlan()
   TForm1Display& Form1 = FDisplay.Form1;
   if (FState.PlanHours == 0)
     return;
-  if (FState.TotalH < FState.PlanHours) {
+  if (!PlanUsedUp()) {
     Form1.Shape2.Visible = false;
   } else {
     FBeep.Beep();

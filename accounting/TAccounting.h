@@ -60,6 +60,8 @@ public:
   // The tick's steps, in their order.
   // Beep and blink the overrun marker once the plan's hours are used up.
   void CheckPlan();
+  // Answer whether a limited plan is used up: the banner warns and blinks, the tray icon asks for attention.
+  bool PlanUsedUp() const { return FState.PlanHours != 0 && FState.TotalH >= FState.PlanHours; }
   // Sum the grid's per-second columns as the previous tick left them and show the figure.
   double ShowThroughput();
   // Answer whether the link counts as up: connected, with a WAN adapter in the grid.

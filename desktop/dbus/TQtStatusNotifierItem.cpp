@@ -167,6 +167,14 @@ void TQtStatusNotifierItem::SetToolTipText(const QString& Text)
   emit NewToolTip();
 }
 
+void TQtStatusNotifierItem::SetNeedsAttention(bool Attention)
+{
+  if (Attention == FNeedsAttention)
+    return;
+  FNeedsAttention = Attention;
+  emit NewStatus(Status());
+}
+
 void TQtStatusNotifierItem::SetMenu(QMenu* Menu)
 {
   if (FMenu && FMenu->Menu() == Menu)

@@ -89,11 +89,13 @@ public:
   void SetMenu(QMenu* Menu);
   // Name the window the item stands for.
   void SetWindow(QWidget* Window) { FWindow = Window; }
+  // Say whether the item asks for attention (Status "NeedsAttention"); hosts are told.
+  void SetNeedsAttention(bool Attention);
 
   QString Category() const { return QStringLiteral("ApplicationStatus"); }
   QString Id() const { return QStringLiteral("tavrelo"); }
   QString Title() const;
-  QString Status() const { return QStringLiteral("Active"); }
+  QString Status() const { return FNeedsAttention ? QStringLiteral("NeedsAttention") : QStringLiteral("Active"); }
   int WindowId() const;
   QString IconThemePath() const { return {}; }
   QString IconName() const { return {}; }
@@ -101,7 +103,8 @@ public:
   QString OverlayIconName() const { return {}; }
   TSniPixmapList OverlayIconPixmap() const { return {}; }
   QString AttentionIconName() const { return {}; }
-  TSniPixmapList AttentionIconPixmap() const { return {}; }
+  // The same image: hosts that swap to the attention icon still show it.
+  TSniPixmapList AttentionIconPixmap() const { return IconPixmap(); }
   QString AttentionMovieName() const { return {}; }
   TSniToolTip ToolTip() const;
   bool ItemIsMenu() const { return false; }
@@ -136,6 +139,7 @@ private:
   mutable TSniPixmapList FPixmaps;
   mutable bool FPixmapsKnown = false;
   QString FToolTip;
+  bool FNeedsAttention = false;
   QPointer<QWidget> FWindow;
   std::unique_ptr<TQtDBusMenuExporter> FMenu;
 };

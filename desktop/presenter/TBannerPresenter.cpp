@@ -191,6 +191,8 @@ void TBannerPresenter::CreateTray(TTrayForm& Owner, TTrayApplication& Applicatio
 {
   FTray.reset();
   FTray = std::make_unique<TPiconeBarreTache>(Owner, Application, Shell);
+  FShell = &Shell;
+  FShownAttention = false;
   FTray->SetMenuPop(Menu);
   FTray->SetReduireSiFin(false);
   FTray->SetPetiteIconeVisible(true);
@@ -212,6 +214,11 @@ bool TBannerPresenter::RenderTray()
   // The tooltip follows the pace, which each tick and each command on the plan may change.
   if (FTray && FTray->Hint() != TrayTooltip())
     FTray->SetHint(TrayTooltip());
+  // A used-up plan asks for attention until the plan is raised or the counter reset.
+  if (FShell && FAccounting.PlanUsedUp() != FShownAttention) {
+    FShownAttention = !FShownAttention;
+    FShell->SetNeedsAttention(FShownAttention);
+  }
   const int32_t Image = TrayImage();
   if (Image == FShownTrayImage)
     return false;

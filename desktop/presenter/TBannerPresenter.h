@@ -174,6 +174,9 @@ private:
   TIcon FIcon;
   // The image shown last by RenderTray.
   int32_t FShownTrayImage = ApplicationIcon;
+  // The shell the tray icon lives in, and whether it was last told the icon asks for attention.
+  TTrayShell* FShell = nullptr;
+  bool FShownAttention = false;
   // Declared last: destroyed first, while the icon it may name still exists.
   std::unique_ptr<TPiconeBarreTache> FTray;
   // The menu's entries, made once and brought up to date by Menu() (the renderers ask at every step).

@@ -153,6 +153,10 @@ public:
   // hosts that show the menu an item publishes (StatusNotifierItem over
   // com.canonical.dbusmenu); shells without such hosts ignore it.
   virtual void PublishMenu(TTrayMenu* Menu) { (void)Menu; }
+  // Say whether the icon asks for the user's attention, for the hosts that
+  // show such a state (a StatusNotifierItem's "NeedsAttention"); shells
+  // without one ignore it.
+  virtual void SetNeedsAttention(bool Attention) { (void)Attention; }
 };
 
 // Close action of a form's close handler; caNone keeps the form open.

@@ -158,6 +158,7 @@ void TQtTrayShell::Place()
       FItem->SetToolTipText(FTip);
       FItem->SetMenu(FMenu);
       FItem->SetWindow(FTaskbarWindow);
+      FItem->SetNeedsAttention(FNeedsAttention);
       connect(FItem.get(), &TQtStatusNotifierItem::PressedPrimary, this, [this] { Notify(QSystemTrayIcon::Trigger); });
       connect(FItem.get(), &TQtStatusNotifierItem::PressedSecondary, this,
               [this] { Notify(QSystemTrayIcon::MiddleClick); });
@@ -187,6 +188,13 @@ void TQtTrayShell::Place()
   } else if (!Embedded && FTray && FTray->isVisible()) {
     FTray->hide();
   }
+}
+
+void TQtTrayShell::SetNeedsAttention(bool Attention)
+{
+  FNeedsAttention = Attention;
+  if (FItem)
+    FItem->SetNeedsAttention(Attention);
 }
 
 bool TQtTrayShell::ShowWindow(uint32_t, int32_t Command)

@@ -54,6 +54,8 @@ public:
   // com.canonical.dbusmenu by the StatusNotifierItem, popped up by Qt itself
   // on an XEmbed tray.
   void PublishMenu(TTrayMenu* Menu) override;
+  // Ask for attention over the StatusNotifierItem; an embedded icon has no such state.
+  void SetNeedsAttention(bool Attention) override;
   // Answer whether the icon is added, wherever it shows.
   bool Added() const { return FAdded; }
   // Answer the icon's image and tooltip as last set.
@@ -85,6 +87,7 @@ private:
   QString FRegisteredWith;
   QIcon FIcon;
   QString FTip;
+  bool FNeedsAttention = false;
   QPointer<QMenu> FMenu;
   QPointer<QWidget> FTaskbarWindow;
   uint32_t FWnd = 0;

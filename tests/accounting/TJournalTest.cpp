@@ -384,7 +384,7 @@ TEST_F(TJournalTest, ALoweredPlanFiresTheShareItCrosses)
   TJournalRun Run;
   Run.Accounting.FormClick();
   EXPECT_TRUE(Run.Notifier.Alerts.empty());
-  Run.Dialogs.Then({true, "10"});
+  Run.Dialogs.Then({true, "10", {}});
   Run.Accounting.Fixerleforfait1Click();
   ASSERT_EQ(Run.Notifier.Alerts.size(), 1u);
   EXPECT_EQ(Run.Notifier.Alerts[0].Body, "80 % du forfait utilisé : 9 h 00 sur 10 h");

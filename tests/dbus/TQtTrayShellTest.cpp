@@ -166,6 +166,16 @@ TEST(TQtTrayShellTest, AHostAtStartGetsTheItemAndNoTrayIconIsMade)
   EXPECT_EQ(Shell.EmbeddedIcon(), nullptr) << "Qt would publish its own item beside ours";
   ASSERT_NE(Shell.Item(), nullptr);
   EXPECT_TRUE(Shell.Item()->Registered());
+
+  // A used-up plan: the host reads that the item asks for attention, and that it no longer does.
+  QDBusConnection Host = QDBusConnection::connectToBus(Bus.Address, QStringLiteral("tray-shell-start-host"));
+  const QString Service = Shell.Item()->Service();
+  EXPECT_EQ(ItemProperty(Host, Service, QStringLiteral("Status")).toString(), QStringLiteral("Active"));
+  Shell.SetNeedsAttention(true);
+  EXPECT_EQ(ItemProperty(Host, Service, QStringLiteral("Status")).toString(), QStringLiteral("NeedsAttention"));
+  EXPECT_FALSE(ItemProperty(Host, Service, QStringLiteral("AttentionIconPixmap")).isNull());
+  Shell.SetNeedsAttention(false);
+  EXPECT_EQ(ItemProperty(Host, Service, QStringLiteral("Status")).toString(), QStringLiteral("Active"));
 }
 
 TEST(TQtTrayShellTest, AWatcherWithNoHostLeavesTheIconInTheTrayUntilAHostRegisters)

@@ -5,6 +5,7 @@
 #include "accounting/TCounterStore.h"
 #include "desktop/presenter/TWindowPresenters.h"
 #include "platform/Cp1252.h"
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,7 @@ struct TTrayRecorder : TTrayShell, TTrayForm, TTrayMenu {
     Shown = Value;
   }
   void Popup(int32_t X, int32_t Y) override { Calls.push_back("menu at " + std::to_string(X) + "," + std::to_string(Y)); }
+  void SetNeedsAttention(bool Attention) override { Calls.push_back(Attention ? "attention" : "no attention"); }
 
   TCalls Calls;
   std::vector<TNotifyIconData> Records;
@@ -309,6 +311,35 @@ TEST(TrayPresenter, TheTooltipFollowsThePaceAndAnUnlimitedPlanGivesThePlainHint)
   ASSERT_TRUE(Rig.Presenter.Run(TCommand::Fixerleforfait1));
   Rig.Presenter.RenderTray();
   EXPECT_EQ(Rig.Shell.Calls, (TCalls{"modify image -1 tip " + std::string(TrayHint)}));
+}
+
+TEST(TrayPresenter, AUsedUpPlanAsksForAttentionUntilThePlanIsRaised)
+{
+  TBannerTrayRig Rig;
+  Rig.Clock.Time = {2026, 12, 13, 10, 0, 0};
+  WriteCounterFile({"05/12/2026 10:00:00", std::to_string(49 * 3600 + 3599), "50"});
+  Rig.Presenter.FormCreate();
+  Rig.Presenter.RenderTray();
+  Rig.Shell.Calls.clear();
+  // The second that uses the plan up, then more seconds: one call, when it changes.
+  Rig.IpHelper.IfRows = {MakeIfRow(2, "wan0", {0, 1, 2, 3, 4, 5}, 1000, 2000)};
+  Rig.Connected.Connected = true;
+  std::vector<bool> Asked;
+  for (int I = 0; I < 4; ++I) {
+    Rig.Clock.Elapsed += 1000;
+    Rig.Presenter.Timer1Timer();
+    Rig.Presenter.RenderTray();
+    Asked.push_back(std::count(Rig.Shell.Calls.begin(), Rig.Shell.Calls.end(), "attention") == 1);
+  }
+  // The first tick finds the link down; the second counts the plan's last second.
+  EXPECT_EQ(Asked, (std::vector<bool>{false, true, true, true}));
+  EXPECT_EQ(std::count(Rig.Shell.Calls.begin(), Rig.Shell.Calls.end(), "attention"), 1);
+  // A plan raised past what is used: the icon no longer asks.
+  Rig.Shell.Calls.clear();
+  Rig.Dialogs.Then({true, "60", {}});
+  ASSERT_TRUE(Rig.Presenter.Run(TCommand::Fixerleforfait1));
+  Rig.Presenter.RenderTray();
+  EXPECT_EQ(std::count(Rig.Shell.Calls.begin(), Rig.Shell.Calls.end(), "no attention"), 1);
 }
 
 TEST(TrayPresenter, ALeftPressShowsTheBannerTheMenuCommandHid)
