@@ -43,7 +43,8 @@ QString TQtTrayHostWatch::WatcherPath()
   return QStringLiteral("/StatusNotifierWatcher");
 }
 
-TQtTrayHostWatch::TQtTrayHostWatch(const QDBusConnection& Bus, QObject* Parent) : QObject(Parent), FBus(Bus)
+TQtTrayHostWatch::TQtTrayHostWatch(const QDBusConnection& Bus, QObject* Parent)
+    : TQtTrayHostWatch(TLazyBus(Bus), Parent)
 {
   Start();
 }

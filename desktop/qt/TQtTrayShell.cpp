@@ -80,10 +80,9 @@ void ChangeStateProperty(Display* D, Window Win, Atom NetWmState, Atom State, bo
 
 } // namespace
 
-TQtTrayShell::TQtTrayShell(const QDBusConnection& Bus, QObject* Parent)
-    : QObject(Parent), FBus(Bus), FHostWatch(Bus)
+TQtTrayShell::TQtTrayShell(const QDBusConnection& Bus, QObject* Parent) : TQtTrayShell(TLazyBus(Bus), Parent)
 {
-  connect(&FHostWatch, &TQtTrayHostWatch::Changed, this, &TQtTrayShell::Place);
+  Start();
 }
 
 TQtTrayShell::TQtTrayShell(TLazyBus Bus, QObject* Parent)

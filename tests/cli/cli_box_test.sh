@@ -10,9 +10,7 @@ skip=77
 command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed (Debian package xvfb)"; exit $skip; }
 command -v xdotool >/dev/null || { echo "SKIP: xdotool is not installed"; exit $skip; }
 # One desktop or namespace suite at a time on this machine.
-if [ -z "${TAVRELO_SUITE_LOCK_HELD:-}" ]; then
-  TAVRELO_SUITE_LOCK_HELD=1 exec flock /tmp/tavrelo-suite.lock "$0" "$@"
-fi
+hold_suite_lock "$@"
 work=$(mktemp -d)
 xvfb_pid="" app_pid=""
 cleanup() {

@@ -14,9 +14,7 @@ json="$source/tests/cli/status_json.py"
 skip=77
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: network namespaces need root"; exit $skip; }
 # One namespace or desktop suite at a time on this machine.
-if [ -z "${TAVRELO_SUITE_LOCK_HELD:-}" ]; then
-  TAVRELO_SUITE_LOCK_HELD=1 exec flock /tmp/tavrelo-suite.lock "$0" "$@"
-fi
+hold_suite_lock "$@"
 ns=tavrelo-cli-$$ isp=tavrelo-cisp-$$
 ip netns add "$ns" 2>/dev/null || { echo "SKIP: network namespaces are not allowed here"; exit $skip; }
 work=$(mktemp -d)

@@ -2,6 +2,22 @@
 # Shell pieces the process tests share; source it, then call what you need.
 # The caller keeps $work (a scratch directory) and a fail function.
 
+# Re-run the calling script, with its arguments, under the suites' lock unless it holds it already: a
+# desktop, wine or namespace suite never runs beside another.
+hold_suite_lock() {
+  if [ -z "${TAVRELO_SUITE_LOCK_HELD:-}" ]; then
+    TAVRELO_SUITE_LOCK_HELD=1 exec flock /tmp/tavrelo-suite.lock "$0" "$@"
+  fi
+}
+
+# Skip the suite (status 77) unless every command named is installed.
+require_tools() {
+  local tool
+  for tool; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
+  done
+}
+
 # Start Xvfb (in network namespace $2 when given) at SIZE ($1, e.g. 1024x768x24);
 # it picks a free display itself.  Sets xvfb_pid and exports DISPLAY and QT_QPA_PLATFORM=xcb.
 start_xvfb() {

@@ -12,9 +12,7 @@ program=$(realpath "$1") probe=$(realpath "$2")
 skip=77
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: network namespaces need root"; exit $skip; }
 # One namespace or desktop suite at a time on this machine.
-if [ -z "${TAVRELO_SUITE_LOCK_HELD:-}" ]; then
-  TAVRELO_SUITE_LOCK_HELD=1 exec flock /tmp/tavrelo-suite.lock "$0" "$@"
-fi
+hold_suite_lock "$@"
 command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed (Debian package xvfb)"; exit $skip; }
 begin_namespace_run jkill jkisp
 line2() { tr -d '\r' <decompte_internet.log | sed -n 2p; }

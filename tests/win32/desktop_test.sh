@@ -13,18 +13,13 @@ set -uo pipefail
 Build=$1 Source=$2
 Exe="$Build/tavrelo.exe"
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: the network namespace needs root"; exit 77; }
-for tool in Xvfb openbox trayer xdotool xwd import convert xsetroot wine ip; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
-done
-# Never beside another desktop, wine or namespace suite.
-if [ -z "${TAVRELO_SUITE_LOCK_HELD:-}" ]; then
-  TAVRELO_SUITE_LOCK_HELD=1 exec flock /tmp/tavrelo-suite.lock "$0" "$@"
-fi
+. "$Source/tests/lib/harness.sh"
+. "$Source/tests/win32/wine_harness.sh"
+require_tools Xvfb openbox trayer xdotool xwd import convert xsetroot wine ip
+hold_suite_lock "$@"
 
 work=$(mktemp -d)
 fail() { echo "FAIL: $*"; end_wine_desktop; end_run; exit 1; }
-. "$Source/tests/lib/harness.sh"
-. "$Source/tests/win32/wine_harness.sh"
 trap 'cp "$work"/*.png "$Build/tests/win32/" 2>/dev/null; end_wine_desktop; end_run' EXIT
 
 ns=tavw$$ isp=tavi$$

@@ -9,17 +9,13 @@ set -uo pipefail
 Build=$1 Source=$2 Version=$3
 Setup="$Build/tavrelo-$Version-win64-setup.exe"
 [ -f "$Setup" ] || { echo "SKIP: no installer (makensis missing at build time)"; exit 77; }
-for tool in Xvfb openbox wine; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
-done
-if [ -z "${TAVRELO_SUITE_LOCK_HELD:-}" ]; then
-  TAVRELO_SUITE_LOCK_HELD=1 exec flock /tmp/tavrelo-suite.lock "$0" "$@"
-fi
+. "$Source/tests/lib/harness.sh"
+. "$Source/tests/win32/wine_harness.sh"
+require_tools Xvfb openbox wine
+hold_suite_lock "$@"
 
 work=$(mktemp -d)
 fail() { echo "FAIL: $*"; end_wine_desktop; end_run; exit 1; }
-. "$Source/tests/lib/harness.sh"
-. "$Source/tests/win32/wine_harness.sh"
 trap 'end_wine_desktop; end_run' EXIT
 ns=
 

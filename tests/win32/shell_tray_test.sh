@@ -11,17 +11,13 @@
 # Usage: shell_tray_test.sh BUILD_DIR SOURCE_DIR VERSION
 set -uo pipefail
 Build=$1 Source=$2
-for tool in Xvfb wine import convert; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
-done
-if [ -z "${TAVRELO_SUITE_LOCK_HELD:-}" ]; then
-  TAVRELO_SUITE_LOCK_HELD=1 exec flock /tmp/tavrelo-suite.lock "$0" "$@"
-fi
+. "$Source/tests/lib/harness.sh"
+. "$Source/tests/win32/wine_harness.sh"
+require_tools Xvfb wine import convert
+hold_suite_lock "$@"
 
 work=$(mktemp -d)
 fail() { echo "FAIL: $*"; end_shell; end_run; exit 1; }
-. "$Source/tests/lib/harness.sh"
-. "$Source/tests/win32/wine_harness.sh"
 ns=
 end_shell() { [ -n "${WINEPREFIX:-}" ] && wineserver -k </dev/null >/dev/null 2>&1; true; }
 trap 'cp "$work"/*.png "$Build/tests/win32/" 2>/dev/null; end_shell; end_run' EXIT

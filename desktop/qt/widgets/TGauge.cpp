@@ -10,20 +10,17 @@ TGauge::TGauge(QWidget* Parent) : QWidget(Parent) {}
 
 void TGauge::SetKind(TGaugeKind Value)
 {
-  FKind = Value;
-  update();
+  Assign(FKind, Value);
 }
 
 void TGauge::SetBorderStyle(TGaugeBorder Value)
 {
-  FBorderStyle = Value;
-  update();
+  Assign(FBorderStyle, Value);
 }
 
 void TGauge::SetShowText(bool Value)
 {
-  FShowText = Value;
-  update();
+  Assign(FShowText, Value);
 }
 
 void TGauge::SetMinValue(int32_t Value)
@@ -50,14 +47,12 @@ void TGauge::SetProgress(int32_t Value)
 
 void TGauge::SetForeColor(int32_t Value)
 {
-  FForeColor = Value;
-  update();
+  Assign(FForeColor, Value);
 }
 
 void TGauge::SetBackColor(int32_t Value)
 {
-  FBackColor = Value;
-  update();
+  Assign(FBackColor, Value);
 }
 
 void TGauge::Render(const TGaugeState& State)

@@ -78,6 +78,12 @@ protected:
   void changeEvent(QEvent* Event) override;
 
 private:
+  // Set Field to Value and paint again.
+  template <typename T> void Assign(T& Field, T Value)
+  {
+    Field = Value;
+    update();
+  }
   TGaugeKind FKind = gkHorizontalBar;
   TGaugeBorder FBorderStyle = bsNone;
   bool FShowText = false;
