@@ -10,7 +10,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -22,6 +21,7 @@
 #include "netmon/linux/TLinuxConnectedState.h"
 #include "netmon/linux/TLinuxIpHelper.h"
 #include "platform/TError.h"
+#include "platform/linux/TDescriptorStream.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ void MakePrivateDirectory(const std::string& Directory)
 void ReportStartError(const std::string& Text, int argc, char** argv)
 {
   const std::string Shown = ErrorBoxText(Text);
-  std::cerr << "tavrelo : " << Shown << "\n";
+  TDescriptorStream Err(STDERR_FILENO, true);
+  Err << "tavrelo : " << Shown << "\n";
   const TGetEnv GetEnv = [](const char* Name) { return std::getenv(Name); };
   const char* Platform = GetEnv("QT_QPA_PLATFORM");
   const bool Headless = Platform && (std::string(Platform) == "offscreen" || std::string(Platform) == "minimal");
@@ -116,7 +117,8 @@ std::optional<int> HandleStartOptions(int argc, char** argv, TCommandLine& Line)
   try {
     Line = ParseCommandLine(argc, argv);
   } catch (const TUsageError& Error) {
-    std::cerr << UsageErrorText(Error);
+    TDescriptorStream Err(STDERR_FILENO, true);
+    Err << UsageErrorText(Error);
     return UsageExitStatus;
   }
 
@@ -146,15 +148,19 @@ std::optional<int> HandleStartOptions(int argc, char** argv, TCommandLine& Line)
         {},
         NetworkServices ? &*NetworkServices : nullptr,
     };
-    return RunConsoleCommand(Line, Services, std::cout, std::cerr);
+    TDescriptorStream Out(STDOUT_FILENO);
+    TDescriptorStream Err(STDERR_FILENO, true);
+    return RunConsoleCommand(Line, Services, Out, Err);
   }
 
   if (!HasGraphicalSession(GetEnv)) {
-    std::cerr << NoDisplayText("ni DISPLAY ni WAYLAND_DISPLAY n'est défini");
+    TDescriptorStream Err(STDERR_FILENO, true);
+    Err << NoDisplayText("ni DISPLAY ni WAYLAND_DISPLAY n'est défini");
     return 1;
   }
   if (!CanReachDisplay(GetEnv)) {
-    std::cerr << NoDisplayText(std::string("l'affichage « ") + GetEnv("DISPLAY") + " » ne répond pas");
+    TDescriptorStream Err(STDERR_FILENO, true);
+    Err << NoDisplayText(std::string("l'affichage « ") + GetEnv("DISPLAY") + " » ne répond pas");
     return 1;
   }
   try {
