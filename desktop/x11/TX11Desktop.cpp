@@ -181,6 +181,17 @@ bool TX11Desktop::OnX11()
   return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+bool TX11Desktop::ShapeAlone()
+{
+  Display* D = OnX11() ? XDisplay() : nullptr;
+  if (D == nullptr)
+    return false;
+  int Opcode = 0;
+  int Event = 0;
+  int Error = 0;
+  return !XQueryExtension(D, "XWAYLAND", &Opcode, &Event, &Error);
+}
+
 void TX11Desktop::ChooseQtPlatform()
 {
   if (EnvSet("QT_QPA_PLATFORM"))

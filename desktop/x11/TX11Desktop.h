@@ -32,6 +32,9 @@ public:
   static bool SelectionOwned(const char* Name);
   // Answer whether the program runs on the X11 platform, where it can place its own windows.
   static bool OnX11();
+  // Answer whether a shaped window shows nothing outside its shape: on an X server of its own, yes; on
+  // XWayland (which says so by its extension "XWAYLAND") or Wayland, the compositor may draw the window whole.
+  static bool ShapeAlone();
   // Choose the X11 platform under a Wayland session when XWayland is there and the user chose none;
   // without XWayland, say once on stderr that the banner needs X11.  Call before the application exists.
   static void ChooseQtPlatform();

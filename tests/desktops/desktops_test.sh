@@ -235,6 +235,11 @@ step "labels"
 x=$(banner_x)
 xdotool mousemove $((x + 45)) 12 click 1
 waitfor 5 banner_y_is 48 || fail "a click on the handle did not reveal the banner"
+# The bar's purple skin under the labels, as the screen shows it where nothing composites the windows.
+if [ "$compositor" = 0 ]; then
+  x=$(banner_x)
+  [ "$("$probe" pixel $((x + 100)) $((48 + 10)))" = 602080 ] || fail "the banner's skin is not seen on screen"
+fi
 [ -z "$shot" ] || "$probe" shot "$shot"
 columns=$("$probe" yellow "$banner" 28 14 224 18) || fail "the banner's labels could not be read"
 span() { tr ' ' '\n' <<<"$columns" | awk -v lo="$1" -v hi="$2" '$1>=lo && $1<=hi' | sed -n '1p;$p' | paste -sd' '; }

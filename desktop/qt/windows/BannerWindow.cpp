@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 
 #include "desktop/qt/widgets/TGauge.h"
 #include "resources/TResources.h"
@@ -104,9 +105,11 @@ void TForm1::LoadDesign()
 {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromUtf8(ApplicationTitle));
-  // Outside the region the window is transparent: a compositor that draws the whole window, as weston does
-  // for XWayland, shows nothing there.
-  setAttribute(Qt::WA_TranslucentBackground);
+  // Where the X server shows the shape alone, only the region is painted: the rest of the 740 rows of the
+  // screen's width is never shown, and its 3 MB of backing store are never touched. A compositor that draws
+  // the whole window, as weston does for XWayland, gets it transparent instead.
+  FPaintRegionOnly = TX11Desktop::ShapeAlone();
+  setAttribute(FPaintRegionOnly ? Qt::WA_NoSystemBackground : Qt::WA_TranslucentBackground);
   setMouseTracking(true);
   resize(930, FPresenter.Height());
   move(0, pos().y());
@@ -228,6 +231,15 @@ QAction* TForm1::MenuAction(const std::string& Name) const
 void TForm1::RenderMenu()
 {
   const std::vector<TMenuItem>& Entries = FPresenter.Menu();
+  // Asked at every marquee step: the actions are touched only when a state changed.
+  const auto Same = [](const TMenuItem& Entry, const std::pair<bool, bool>& Shown) {
+    return Entry.Enabled == Shown.first && Entry.Checked == Shown.second;
+  };
+  if (std::equal(Entries.begin(), Entries.end(), FShownMenu.begin(), FShownMenu.end(), Same))
+    return;
+  FShownMenu.clear();
+  for (const TMenuItem& Entry : Entries)
+    FShownMenu.emplace_back(Entry.Enabled, Entry.Checked);
   for (size_t I = 0; I < Entries.size() && I < FMenuActions.size(); ++I) {
     const TMenuItem& Entry = Entries[I];
     QAction* Item = FMenuActions[I];
@@ -362,7 +374,11 @@ void TForm1::LoadTrayFrames()
 bool TForm1::BarOnScreen() const
 {
   const QScreen* Screen = QGuiApplication::primaryScreen();
-  return Screen == nullptr || Screen->virtualGeometry().intersects(QRect(pos(), QSize(width(), -FPresenter.TuckedTop())));
+  if (Screen == nullptr)
+    return true;
+  // Asked ten times a second: one screen's geometry is read without building the list of its siblings.
+  const QRect Desktop = QGuiApplication::screens().size() == 1 ? Screen->geometry() : Screen->virtualGeometry();
+  return Desktop.intersects(QRect(pos(), QSize(width(), -FPresenter.TuckedTop())));
 }
 
 void TForm1::RenderGauge()
@@ -382,9 +398,11 @@ void TForm1::moveEvent(QMoveEvent* Event)
 void TForm1::paintEvent(QPaintEvent*)
 {
   QPainter Painter(this);
-  Painter.setCompositionMode(QPainter::CompositionMode_Source);
-  Painter.fillRect(rect(), Qt::transparent);
-  Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (!FPaintRegionOnly) {
+    Painter.setCompositionMode(QPainter::CompositionMode_Source);
+    Painter.fillRect(rect(), Qt::transparent);
+    Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
   Painter.setClipRegion(FRegion);
   Painter.drawPixmap(0, 0, FSkin);
 }

@@ -156,6 +156,10 @@ private:
   TBannerPresenter FPresenter;
   QPixmap FSkin;
   QRegion FRegion;
+  // Whether only the region is painted (the X server shows the shape alone), or the whole window, transparent outside it.
+  bool FPaintRegionOnly = false;
+  // The menu's enabled and checked states as last rendered, entry by entry.
+  std::vector<std::pair<bool, bool>> FShownMenu;
   std::unique_ptr<TQtPopupMenu> FTrayMenu;
   // The menu's entries as BuildMenu made them, in the design's order (none for the submenu).
   std::vector<QAction*> FMenuActions;
