@@ -52,13 +52,12 @@ std::string MacAddrToText(const uint8_t (&PhysAddr)[8], int32_t Count)
     return "00-00-00-00-00-00";
   if (Count > 8)
     Count = 8;
-  std::string Text;
-  char Pair[4];
+  // Written by hand: the grid is rebuilt every second, and snprintf costs ten times as much.
+  static constexpr char Digits[] = "0123456789ABCDEF";
+  std::string Text(static_cast<size_t>(Count) * 3 - 1, '-');
   for (int32_t i = 0; i < Count; ++i) {
-    std::snprintf(Pair, sizeof Pair, "%02X", PhysAddr[i]);
-    if (i > 0)
-      Text += '-';
-    Text += Pair;
+    Text[static_cast<size_t>(i) * 3] = Digits[PhysAddr[i] >> 4];
+    Text[static_cast<size_t>(i) * 3 + 1] = Digits[PhysAddr[i] & 0x0F];
   }
   return Text;
 }
@@ -67,7 +66,18 @@ std::string IPAddrToText(uint32_t Addr)
 {
   unsigned char Bytes[4];
   std::memcpy(Bytes, &Addr, sizeof Bytes);
-  char Text[24];
-  std::snprintf(Text, sizeof Text, "%3d.%3d.%3d.%3d", Bytes[0], Bytes[1], Bytes[2], Bytes[3]);
+  // Each byte right-aligned on three places, as "%3d" writes it.
+  std::string Text(15, ' ');
+  for (size_t I = 0; I < 4; ++I) {
+    char* Field = Text.data() + I * 4;
+    const unsigned Value = Bytes[I];
+    if (Value >= 100)
+      Field[0] = static_cast<char>('0' + Value / 100);
+    if (Value >= 10)
+      Field[1] = static_cast<char>('0' + Value / 10 % 10);
+    Field[2] = static_cast<char>('0' + Value % 10);
+    if (I < 3)
+      Field[3] = '.';
+  }
   return Text;
 }

@@ -17,10 +17,10 @@ namespace {
 constexpr uint32_t RouteUp = 0x0001;
 constexpr uint32_t RouteReject = 0x0200;
 
-// Split one line into its blank-separated fields.
-std::vector<std::string_view> SplitFields(std::string_view Line)
+// Fill Fields with the blank-separated fields of Line; the caller's vector keeps its room from line to line.
+void SplitFields(std::string_view Line, std::vector<std::string_view>& Fields)
 {
-  std::vector<std::string_view> Fields;
+  Fields.clear();
   size_t At = 0;
   while (At < Line.size()) {
     while (At < Line.size() && (Line[At] == ' ' || Line[At] == '\t'))
@@ -31,7 +31,6 @@ std::vector<std::string_view> SplitFields(std::string_view Line)
     if (At > Start)
       Fields.push_back(Line.substr(Start, At - Start));
   }
-  return Fields;
 }
 
 // Read a field of hexadecimal digits; false when it holds anything else or
@@ -93,6 +92,7 @@ bool AnyLine(std::string_view Text, size_t First, TVisit Visit, std::string_view
 {
   size_t Line = 0;
   size_t At = 0;
+  std::vector<std::string_view> Fields;
   while (At < Text.size()) {
     size_t End = Text.find('\n', At);
     if (End == std::string_view::npos)
@@ -100,8 +100,11 @@ bool AnyLine(std::string_view Text, size_t First, TVisit Visit, std::string_view
     // Most lines of a large table are no default route: they are skipped
     // without being split.
     const std::string_view Whole = Text.substr(At, End - At);
-    if (Line++ >= First && Whole.substr(0, Start.size()) == Start && Visit(SplitFields(Whole)))
-      return true;
+    if (Line++ >= First && Whole.substr(0, Start.size()) == Start) {
+      SplitFields(Whole, Fields);
+      if (Visit(Fields))
+        return true;
+    }
     At = End + 1;
   }
   return false;

@@ -117,7 +117,7 @@ TEST(IPHelperTest, IPAddrToTextReadsBytesInMemoryOrder)
 {
   const std::pair<const char*, const char*> Cases[] = {
       {"192.168.1.10", "192.168.  1. 10"}, {"10.0.0.1", " 10.  0.  0.  1"},         {"127.0.0.1", "127.  0.  0.  1"},
-      {"0.0.0.0", "  0.  0.  0.  0"},      {"255.255.255.255", "255.255.255.255"},
+      {"0.0.0.0", "  0.  0.  0.  0"},      {"255.255.255.255", "255.255.255.255"}, {"100.20.9.205", "100. 20.  9.205"},
   };
   for (const auto& [Dotted, Text] : Cases)
     EXPECT_EQ(IPAddrToText(MakeAddrRow(Dotted, 1).dwAddr), Text) << Dotted;
