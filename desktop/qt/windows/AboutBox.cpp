@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "desktop/presenter/TTexts.h"
+#include "desktop/qt/widgets/TRawText.h"
 #include "desktop/qt/windows/WindowHelpers.h"
 
 TVerAboutBox* VerAboutBox = nullptr;
@@ -48,7 +49,7 @@ private:
 // Build a label of the box at (X, Y) with its resting caption.
 QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Caption, int X, int Y)
 {
-  auto* Label = new QLabel(Caption, Parent);
+  auto* Label = new TRawLabel(Caption, Parent);
   Label->setObjectName(QLatin1String(Name));
   // The version information is read from a file: shown as it is, never as markup.
   Label->setTextFormat(Qt::PlainText);
@@ -81,7 +82,7 @@ TVerAboutBox::TVerAboutBox(std::string ExePath)
   lblCopyright = MakeLabel(pnlCadre, "lblCopyright", QStringLiteral("lblCopyright"), 46, 30);
   lblLicence = MakeLabel(pnlCadre, "lblLicence", QString::fromUtf8(LicenceLine), 46, 42);
 
-  Button1 = new QPushButton(QStringLiteral("OK"), this);
+  Button1 = new TRawButton(QStringLiteral("OK"), this);
   Button1->setObjectName(QStringLiteral("Button1"));
   Button1->setGeometry(0, 58, 273, 25);
   connect(Button1, &QPushButton::clicked, this, &TVerAboutBox::Button1Click);

@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "desktop/qt/widgets/TGauge.h"
+#include "desktop/qt/widgets/TRawText.h"
 #include "resources/TResources.h"
 #include "desktop/qt/widgets/TShape.h"
 #include "desktop/qt/windows/ConnectionStateWindow.h"
@@ -45,7 +46,7 @@ QRegion MakeRegion(const std::vector<TRect>& Rects)
 // Build a yellow banner label at (X, Y), Width x Height, with its resting caption.
 QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Caption, QRect Place, Qt::Alignment Align)
 {
-  auto* Label = new QLabel(QString::fromUtf8(Caption), Parent);
+  auto* Label = new TRawLabel(QString::fromUtf8(Caption), Parent);
   Label->setObjectName(QLatin1String(Name));
   // Label1 shows the counter file's first line: whatever it holds is shown as it is, never as markup.
   Label->setTextFormat(Qt::PlainText);

@@ -3,9 +3,9 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QFontDatabase>
 #include <QStringList>
 #include <algorithm>
+#include <map>
 #include <QImageReader>
 #include <QGuiApplication>
 #include <QEvent>
@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "desktop/qt/widgets/TGauge.h"
+#include "desktop/qt/widgets/TRawText.h"
 #include "resources/TResources.h"
 
 void ShowInFront(QWidget* Window)
@@ -44,10 +45,14 @@ QFont FontWithFallbacks(const QString& Family, int PixelSize)
   // Liberation Sans has Arial's widths, so the texts keep to their places where the family is missing.
   QStringList Families{Family, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
   // The first installed family goes first: a family the database lacks sends Qt through fontconfig's
-  // whole sorted fallback list at the first text, a large share of the start.
-  static const QStringList Installed = QFontDatabase::families();
-  const auto First = std::find_if(Families.begin(), Families.end(),
-                                  [](const QString& Name) { return Installed.contains(Name); });
+  // whole sorted fallback list at the first text, a large share of the start.  Fontconfig is asked, not
+  // Qt's font database, which the start's texts never need (TRawText).
+  static std::map<QString, bool> Installed;
+  const auto Has = [](const QString& Name) {
+    const auto Known = Installed.find(Name);
+    return Known != Installed.end() ? Known->second : Installed.emplace(Name, TRawText::Installed(Name)).first->second;
+  };
+  const auto First = std::find_if(Families.begin(), Families.end(), Has);
   if (First != Families.end())
     std::rotate(Families.begin(), First, First + 1);
   Families.append(QStringLiteral("sans-serif"));

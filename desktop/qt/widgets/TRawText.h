@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Text drawn from a font file's glyphs, without the application's font database.
+#pragma once
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+#include <QRawFont>
+#include <QString>
+
+class QPainter;
+
+// One face of a font at one pixel size, found through fontconfig and drawn
+// with its glyphs as they come, in the font engine Qt's own texts use, with
+// the same hinting and antialiasing.  Qt's way to a text builds its font
+// database from every installed font and shapes with HarfBuzz: some 1.6 MB
+// and a few milliseconds, paid before the first window could show.  The
+// splash and the banner, which are all that shows at start, draw their
+// texts with this instead; what is opened later uses Qt's own texts.
+class TRawText {
+public:
+  // Answer the face that Font would be drawn with (its families in order,
+  // its pixel size, weight and slant), or null when fontconfig finds none
+  // or the font is not one this class can draw (a point size, a face in a
+  // collection, underlined or struck out): Qt's own text then draws.
+  static const TRawText* For(const QFont& Font);
+
+  // Answer the size of Text on one line: the advances' sum, the ascent and descent.
+  QSize Size(const QString& Text) const;
+  // Draw Text in Colour within Box, placed by Alignment as QPainter::drawText places one line.
+  void Draw(QPainter& Painter, const QRectF& Box, Qt::Alignment Alignment, const QString& Text,
+            const QColor& Colour) const;
+
+  // Answer whether fontconfig knows the family Name (not a substitute of it).
+  static bool Installed(const QString& Name);
+
+private:
+  explicit TRawText(QRawFont Font) : FFont(std::move(Font)) {}
+  // Answer the text's width, its glyphs and their pen positions from the origin.
+  qreal Layout(const QString& Text, QList<quint32>& Glyphs, QList<QPointF>& Positions) const;
+
+  QRawFont FFont;
+};
+
+// A plain-text label drawn through TRawText where its font allows it.
+class TRawLabel : public QLabel {
+public:
+  using QLabel::QLabel;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent* Event) override;
+};
+
+// A push button whose caption is drawn through TRawText where its font allows it.
+class TRawButton : public QPushButton {
+public:
+  using QPushButton::QPushButton;
+
+protected:
+  void paintEvent(QPaintEvent* Event) override;
+};
