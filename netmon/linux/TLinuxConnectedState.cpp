@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <net/if.h>
 #include <utility>
 #include <vector>
@@ -155,6 +156,16 @@ bool HasIpv6DefaultRoute(std::string_view Text)
 
 bool IsWanLinkUp(const std::string& SysfsRoot, const std::string& Name, const std::vector<std::string>& Links)
 {
+  TSysfsFacts Facts;
+  return IsWanLinkUp(SysfsRoot, Name, Links, [&](const TLinkRecord& Link) -> const TSysfsFacts& {
+    Facts = ReadSysfsFacts(SysfsRoot, Link.Name, Link.Index);
+    return Facts;
+  });
+}
+
+bool IsWanLinkUp(const std::string& SysfsRoot, const std::string& Name, const std::vector<std::string>& Links,
+                 const std::function<const TSysfsFacts&(const TLinkRecord&)>& FactsOf)
+{
   if (Name.empty() || Name == "." || Name == ".." || Name.find('/') != std::string::npos)
     return false;
   // Named links are the only ones, even against a name that holds "wan".
@@ -179,7 +190,7 @@ bool IsWanLinkUp(const std::string& SysfsRoot, const std::string& Name, const st
   Link.Index = static_cast<uint32_t>(Index);
   Link.ArpType = static_cast<uint16_t>(ArpType);
   Link.Flags = Flags;
-  return LinkKindOf(Link, ReadSysfsFacts(SysfsRoot, Name, Link.Index), Links).IsWan();
+  return LinkKindOf(Link, FactsOf(Link), Links).IsWan();
 }
 
 TLinuxConnectedState::TLinuxConnectedState(std::string RoutePath, std::string Ipv6RoutePath, std::string SysfsRoot,
@@ -191,6 +202,24 @@ TLinuxConnectedState::TLinuxConnectedState(std::string RoutePath, std::string Ip
 
 bool TLinuxConnectedState::InternetGetConnectedState()
 {
+  std::map<TFactsKey, TSysfsFacts> Seen;
+  const bool Connected = AskRoutes(Seen);
+  // The links not asked about this time are forgotten.
+  FFacts.swap(Seen);
+  return Connected;
+}
+
+bool TLinuxConnectedState::AskRoutes(std::map<TFactsKey, TSysfsFacts>& Seen)
+{
+  // The facts of a link that reads as before (its index, name, flags and type) are not read again: the
+  // question comes every second, and they cost five files.
+  const auto FactsOf = [this, &Seen](const TLinkRecord& Link) -> const TSysfsFacts& {
+    const TFactsKey Key{Link.Index, Link.Name, Link.Flags, Link.ArpType};
+    auto Found = FFacts.find(Key);
+    if (Found == FFacts.end())
+      Found = FFacts.emplace(Key, ReadSysfsFacts(FSysfsRoot, Link.Name, Link.Index)).first;
+    return Seen.insert(FFacts.extract(Found)).position->second;
+  };
   FDevices.clear();
   if (FManager && !FManager->ManagedDevices(FDevices))
     FDevices.clear();
@@ -204,7 +233,7 @@ bool TLinuxConnectedState::InternetGetConnectedState()
       if (std::find(Read.begin(), Read.end(), Device) != Read.end())
         continue;
       Read.push_back(Device);
-      if (!FindManagedDevice(FDevices, Device) && IsWanLinkUp(FSysfsRoot, Device, FLinks))
+      if (!FindManagedDevice(FDevices, Device) && IsWanLinkUp(FSysfsRoot, Device, FLinks, FactsOf))
         return true;
     }
     return false;

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "netmon/IPHLPAPI.h"
 #include "netmon/TNetworkManagerQuery.h"
+#include "netmon/linux/TLinuxIpHelper.h"
 
 // Answer the interfaces of the default routes of a /proc/net/route text that
 // are up and not reject routes, in the order of the text.
@@ -24,6 +29,9 @@ bool HasIpv6DefaultRoute(std::string_view Text);
 // reads as WAN by its adapter text (DescribeAdapter with Links); when Links
 // names interfaces, Name must be one of them.
 bool IsWanLinkUp(const std::string& SysfsRoot, const std::string& Name, const std::vector<std::string>& Links);
+// The same, with the sysfs facts of the link (its uevent, wireless entries, driver, speed) from FactsOf.
+bool IsWanLinkUp(const std::string& SysfsRoot, const std::string& Name, const std::vector<std::string>& Links,
+                 const std::function<const TSysfsFacts&(const TLinkRecord&)>& FactsOf);
 
 // The connected state read from the kernel's routing tables: connected while
 // an IPv4 or an IPv6 default route leaves through an interface that is up and
@@ -48,6 +56,10 @@ public:
   bool InternetGetConnectedState() override;
 
 private:
+  using TFactsKey = std::tuple<uint32_t, std::string, uint32_t, uint16_t>;
+  // Answer the connected state, with the sysfs facts it read or kept moved into Seen.
+  bool AskRoutes(std::map<TFactsKey, TSysfsFacts>& Seen);
+
   std::string FRoutePath;
   std::string FIpv6RoutePath;
   std::string FSysfsRoot;
@@ -55,4 +67,6 @@ private:
   TNetworkManagerQuery* FManager = nullptr;
   std::vector<TManagedDevice> FDevices;
   std::string FText;
+  // The sysfs facts of the links asked about at the last query, by index, name, flags and type.
+  std::map<TFactsKey, TSysfsFacts> FFacts;
 };

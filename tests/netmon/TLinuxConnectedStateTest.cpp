@@ -211,6 +211,32 @@ TEST(TLinuxConnectedStateTest, CountsOnlyADefaultRouteThroughAWanLinkThatIsUp)
   }
 }
 
+// One query asked every second, as the tick does, while the link under the route changes: a link
+// replaced under the same name (another index, another driver) is read anew, not taken for the old one.
+TEST(TLinuxConnectedStateTest, ALinkReplacedUnderItsNameIsReadAnew)
+{
+  TSysfsLinks Sysfs;
+  Sysfs.Add("usb0", 1, "0x1003", "up", "rndis_host");
+  const TScratchDirectory Scratch("routes");
+  const std::string V4 = Scratch.Path() / "route";
+  const std::string V6 = Scratch.Path() / "ipv6_route";
+  std::ofstream(V4) << Ipv4Defaults({"usb0"});
+  std::ofstream(V6) << Ipv6Defaults({});
+  TLinuxConnectedState State(V4, V6, Sysfs.Root);
+  const auto Replace = [&](const char* Driver, const char* Flags) {
+    fs::remove_all(fs::path(Sysfs.Root) / "usb0");
+    Sysfs.Add("usb0", 1, Flags, "up", Driver);
+  };
+  EXPECT_TRUE(State.InternetGetConnectedState()) << "a tethered phone";
+  EXPECT_TRUE(State.InternetGetConnectedState()) << "the phone, asked again";
+  Replace("e1000e", "0x1003");
+  EXPECT_FALSE(State.InternetGetConnectedState()) << "an Ethernet adapter renamed usb0";
+  Replace("cdc_ncm", "0x1002");
+  EXPECT_FALSE(State.InternetGetConnectedState()) << "a USB modem, down";
+  std::ofstream(fs::path(Sysfs.Root) / "usb0" / "flags") << "0x1003\n";
+  EXPECT_TRUE(State.InternetGetConnectedState()) << "the same USB modem, up";
+}
+
 // A NetworkManager that answers what the test sets.
 struct TFakeManager : TNetworkManagerQuery {
   bool Runs = true;
