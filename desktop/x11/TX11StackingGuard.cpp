@@ -119,6 +119,7 @@ void TX11StackingGuard::CheckStacking()
   if (XGetWindowProperty(D, DefaultRootWindow(D), FStackingAtom, 0, 4096, False, XA_WINDOW, &Type, &Format, &Count,
                          &After, &Data) == Success &&
       Data != nullptr && Type == XA_WINDOW) {
+    FManaged = true;
     // The window manager's list, bottom to top: covered when a viewable window comes after this one.
     const auto* Windows = reinterpret_cast<const unsigned long*>(Data);
     Order.assign(Windows, Windows + Count);
@@ -136,14 +137,58 @@ void TX11StackingGuard::CheckStacking()
   } else {
     if (Data != nullptr)
       XFree(Data);
-    // No window manager keeps a stacking list: the owner raises the window on its own timer.
-    FManaged = false;
+    // No window manager keeps a stacking list: the root's children tell of each window mapped or restacked.
+    if (FManaged) {
+      FManaged = false;
+      AddEventMask(D, DefaultRootWindow(D), PropertyChangeMask | SubstructureNotifyMask);
+      XFlush(D);
+    }
+    CheckBareStacking();
     return;
   }
   if (!Covered || Order == FRaisedAgainst)
     return;
   FRaisedAgainst = std::move(Order);
   Raise();
+}
+
+unsigned long TX11StackingGuard::RootWindowId()
+{
+  Display* D = XDisplay();
+  return D != nullptr ? DefaultRootWindow(D) : 0;
+}
+
+void TX11StackingGuard::CheckBareStacking()
+{
+  Display* D = XDisplay();
+  if (D == nullptr || FWindowId == 0 || FWindow == nullptr || !FWindow->isVisible())
+    return;
+  // What shows of the window: its shape's bounds where it has one.
+  const QRect Mask = FWindow->mask().boundingRect();
+  const QRect Shown = (Mask.isEmpty() ? FWindow->rect() : Mask).translated(FWindow->pos());
+  ::Window Root = 0, Parent = 0;
+  ::Window* Children = nullptr;
+  unsigned int Count = 0;
+  if (XQueryTree(D, DefaultRootWindow(D), &Root, &Parent, &Children, &Count) == 0)
+    return;
+  // The root's children bottom to top: covered when a viewable window above this one overlaps what shows.
+  bool PastThis = false;
+  bool Covered = false;
+  for (unsigned int At = 0; At < Count && !Covered; ++At) {
+    if (Children[At] == FWindowId) {
+      PastThis = true;
+      continue;
+    }
+    XWindowAttributes Attributes;
+    if (PastThis && XGetWindowAttributes(D, Children[At], &Attributes) != 0 && Attributes.map_state == IsViewable &&
+        Attributes.c_class == InputOutput &&
+        Shown.intersects(QRect(Attributes.x, Attributes.y, Attributes.width, Attributes.height)))
+      Covered = true;
+  }
+  if (Children != nullptr)
+    XFree(Children);
+  if (Covered)
+    Raise();
 }
 
 bool TX11StackingGuard::nativeEventFilter(const QByteArray& EventType, void* Message, qintptr*)
@@ -160,11 +205,27 @@ bool TX11StackingGuard::nativeEventFilter(const QByteArray& EventType, void* Mes
   }
   case XCB_PROPERTY_NOTIFY: {
     const auto* Property = reinterpret_cast<const xcb_property_notify_event_t*>(Event);
-    if (Property->atom == FStackingAtom) {
-      FManaged = true;
+    if (Property->atom == FStackingAtom)
       CheckStacking();
-    }
     break;
+  }
+  case XCB_MAP_NOTIFY: {
+    // Reported on the root with no window manager: another window mapped, perhaps over this one.
+    const auto* Map = reinterpret_cast<const xcb_map_notify_event_t*>(Event);
+    if (!FManaged && Map->window != FWindowId && Map->event == static_cast<xcb_window_t>(RootWindowId()))
+      CheckBareStacking();
+    break;
+  }
+  case XCB_CONFIGURE_NOTIFY: {
+    const auto* Configure = reinterpret_cast<const xcb_configure_notify_event_t*>(Event);
+    const auto Root = static_cast<xcb_window_t>(RootWindowId());
+    if (Configure->event != Root || Configure->window == Root)
+      break;
+    // Another root child moved or was restacked. Qt never asked for these: taken for the root's own, they
+    // would make it read the screens' outputs again, at each step of the marquee.
+    if (!FManaged && Configure->window != FWindowId)
+      CheckBareStacking();
+    return true;
   }
   default:
     break;

@@ -14,7 +14,8 @@
 // that puts another window above it (the window itself may be absent from
 // the list: an override-redirect window is raised after each change that
 // puts a viewable window on top).  With no window manager keeping the list,
-// WindowManagerStacks() answers false, and the owner keeps raising it.  Nothing is asked or sent while nothing changes.  MayRaise
+// the root's children tell: a window mapped or restacked above this one, over
+// what it shows.  Nothing is asked or sent while nothing changes.  MayRaise
 // answers whether the window may be raised now (not while a popup is open).
 class TX11StackingGuard : public QObject, public QAbstractNativeEventFilter {
   Q_OBJECT
@@ -44,6 +45,10 @@ protected:
 
 private:
   void Raise();
+  // With no window manager: raise the window when a viewable root child above it overlaps what it shows.
+  void CheckBareStacking();
+  // Answer the root window of the display.
+  static unsigned long RootWindowId();
 
   QPointer<QWidget> FWindow;
   std::function<bool()> FMayRaise;

@@ -41,25 +41,59 @@ banner=$(xwininfo -root -children | awk '/"Tavrelo": \("tavrelo"/ {print $1; exi
 
 # xwininfo lists the root's children top first.
 top_of() { xwininfo -root -children | awk -v a="$1" -v b="$2" '$1 == a || $1 == b {print $1; exit}'; }
-xmessage -geometry 1024x400+0+0 "au-dessus du bandeau" 2>/dev/null &
-cover_pid=$!
-cover=""
-for _ in $(seq 50); do
-  cover=$(xwininfo -root -tree | awk '/"xmessage": \("xmessage"/ {print $1; exit}')
-  [ -n "$cover" ] && break
-  sleep 0.1
-done
-[ -n "$cover" ] || fail "the covering window never appeared"
-# Under a window manager, the root's child that holds it is its frame.
-while :; do
-  parent=$(xwininfo -tree -id "$cover" | awk '/Parent window id/ {print $4; exit}')
-  root=$(xwininfo -root | awk '/Window id/ {print $4; exit}')
-  [ "$parent" = "$root" ] && break
-  cover=$parent
-done
-for _ in $(seq 50); do
-  [ "$(top_of "$banner" "$cover")" = "$banner" ] && break
-  sleep 0.1
-done
-[ "$(top_of "$banner" "$cover")" = "$banner" ] || fail "the banner stayed below the window mapped over it: $(xwininfo -root -children)"
+# Map a window at Geometry over the banner and wait until the banner is above it again.
+cover_with() {
+  local geometry=$1 what=$2
+  xmessage -geometry "$geometry" "$what" 2>/dev/null &
+  cover_pid=$!
+  cover=""
+  for _ in $(seq 50); do
+    cover=$(xwininfo -root -tree | awk -v what="$what" '/"xmessage": \("xmessage"/ {print $1; exit}')
+    [ -n "$cover" ] && break
+    sleep 0.1
+  done
+  [ -n "$cover" ] || fail "the covering window ($what) never appeared"
+  # Under a window manager, the root's child that holds it is its frame.
+  while :; do
+    parent=$(xwininfo -tree -id "$cover" | awk '/Parent window id/ {print $4; exit}')
+    root=$(xwininfo -root | awk '/Window id/ {print $4; exit}')
+    [ "$parent" = "$root" ] && break
+    cover=$parent
+  done
+  for _ in $(seq 50); do
+    [ "$(top_of "$banner" "$cover")" = "$banner" ] && break
+    sleep 0.1
+  done
+  [ "$(top_of "$banner" "$cover")" = "$banner" ] ||
+    fail "the banner stayed below the window mapped over it ($what): $(xwininfo -root -children)"
+  kill "$cover_pid"
+  wait "$cover_pid" 2>/dev/null
+  cover_pid=""
+}
+# A window over the whole banner, then a strip over the top of the screen that covers only part of what
+# the tucked banner shows: the X server tells of the first by the banner's visibility, not of the second.
+cover_with 1024x400+0+0 "au-dessus du bandeau"
+cover_with 1024x12+0+0 "sur une partie du bandeau"
+
+# With no window manager, a window that covers nothing the banner shows leaves it where it is: no timer
+# raises the banner.  Five steps of the marquee (the banner drifts one pixel each) go by first.
+if [ -z "$wm" ]; then
+  xmessage -geometry 300x100+0+600 "sous le bandeau" 2>/dev/null &
+  cover_pid=$!
+  cover=""
+  for _ in $(seq 50); do
+    cover=$(xwininfo -root -tree | awk '/"xmessage": \("xmessage"/ {print $1; exit}')
+    [ -n "$cover" ] && break
+    sleep 0.1
+  done
+  [ -n "$cover" ] || fail "the window below the banner's shape never appeared"
+  banner_x() { xwininfo -id "$banner" | awk '/Absolute upper-left X/ {print $4; exit}'; }
+  start=$(banner_x)
+  for _ in $(seq 50); do
+    [ $(($(banner_x) - start)) -ge 5 ] || [ "$(banner_x)" -lt "$start" ] && break
+    sleep 0.1
+  done
+  [ "$(top_of "$banner" "$cover")" = "$cover" ] ||
+    fail "the banner was raised over a window that covers nothing it shows: $(xwininfo -root -children)"
+fi
 echo PASS

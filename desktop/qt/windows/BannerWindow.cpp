@@ -260,15 +260,9 @@ void TForm1::Timer1Timer()
 void TForm1::Timer2Timer()
 {
   FPresenter.Timer2Timer();
-  FPresenter.Guard([this] {
-    // Under a window manager, the guard raises the banner when a window comes above it (and
-    // once a popup menu that was open is gone).  With none, nothing tells of a window mapped
-    // over this override-redirect one: keep it above the others, but below an open popup menu.
-    if (FStackingGuard->WindowManagerStacks())
-      FStackingGuard->RetryPending();
-    else if (isVisible() && QApplication::activePopupWidget() == nullptr)
-      raise();
-  });
+  // The guard raises the banner when a window comes above it; one that came while a popup menu was open
+  // is raised once the menu is gone.
+  FPresenter.Guard([this] { FStackingGuard->RetryPending(); });
 }
 
 int TForm1::ScreenWidth() const
