@@ -85,6 +85,7 @@ void TX11StackingGuard::Watch()
   if (Win == FWindowId)
     return;
   FWindowId = Win;
+  FRootId = DefaultRootWindow(D);
   FStackingAtom = XInternAtom(D, "_NET_CLIENT_LIST_STACKING", False);
   AddEventMask(D, Win, VisibilityChangeMask);
   // The root tells of the window manager's stacking list.  (Not of its children's moves: a
@@ -152,12 +153,6 @@ void TX11StackingGuard::CheckStacking()
   Raise();
 }
 
-unsigned long TX11StackingGuard::RootWindowId()
-{
-  Display* D = XDisplay();
-  return D != nullptr ? DefaultRootWindow(D) : 0;
-}
-
 void TX11StackingGuard::CheckBareStacking()
 {
   Display* D = XDisplay();
@@ -212,14 +207,13 @@ bool TX11StackingGuard::nativeEventFilter(const QByteArray& EventType, void* Mes
   case XCB_MAP_NOTIFY: {
     // Reported on the root with no window manager: another window mapped, perhaps over this one.
     const auto* Map = reinterpret_cast<const xcb_map_notify_event_t*>(Event);
-    if (!FManaged && Map->window != FWindowId && Map->event == static_cast<xcb_window_t>(RootWindowId()))
+    if (!FManaged && Map->window != FWindowId && Map->event == FRootId)
       CheckBareStacking();
     break;
   }
   case XCB_CONFIGURE_NOTIFY: {
     const auto* Configure = reinterpret_cast<const xcb_configure_notify_event_t*>(Event);
-    const auto Root = static_cast<xcb_window_t>(RootWindowId());
-    if (Configure->event != Root || Configure->window == Root)
+    if (Configure->event != FRootId || Configure->window == FRootId)
       break;
     // Another root child moved or was restacked. Qt never asked for these: taken for the root's own, they
     // would make it read the screens' outputs again, at each step of the marquee.

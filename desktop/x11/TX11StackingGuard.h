@@ -31,8 +31,6 @@ public:
   void Watch();
   // Raise the window when the stacking order puts another window above it.
   void CheckStacking();
-  // Answer whether a window manager keeps the stacking list (as last read).
-  bool WindowManagerStacks() const { return FManaged; }
   // Raise the window if it was covered while it could not be raised; asks the X server nothing.
   void RetryPending()
   {
@@ -47,12 +45,12 @@ private:
   void Raise();
   // With no window manager: raise the window when a viewable root child above it overlaps what it shows.
   void CheckBareStacking();
-  // Answer the root window of the display.
-  static unsigned long RootWindowId();
 
   QPointer<QWidget> FWindow;
   std::function<bool()> FMayRaise;
   unsigned long FWindowId = 0;
+  // The root window, whose children's events tell of the stacking with no window manager.
+  unsigned long FRootId = 0;
   unsigned long FStackingAtom = 0;
   int FRaises = 0;
   // Whether a window manager keeps the stacking list; read when the window is first shown.

@@ -154,15 +154,6 @@ bool HasIpv6DefaultRoute(std::string_view Text)
   return !Ipv6DefaultRouteDevices(Text).empty();
 }
 
-bool IsWanLinkUp(const std::string& SysfsRoot, const std::string& Name, const std::vector<std::string>& Links)
-{
-  TSysfsFacts Facts;
-  return IsWanLinkUp(SysfsRoot, Name, Links, [&](const TLinkRecord& Link) -> const TSysfsFacts& {
-    Facts = ReadSysfsFacts(SysfsRoot, Link.Name, Link.Index);
-    return Facts;
-  });
-}
-
 bool IsWanLinkUp(const std::string& SysfsRoot, const std::string& Name, const std::vector<std::string>& Links,
                  const std::function<const TSysfsFacts&(const TLinkRecord&)>& FactsOf)
 {

@@ -26,10 +26,9 @@ bool HasIpv4DefaultRoute(std::string_view Text);
 // not a reject route.
 bool HasIpv6DefaultRoute(std::string_view Text);
 // Answer whether interface Name, as sysfs under SysfsRoot shows it, is up and
-// reads as WAN by its adapter text (DescribeAdapter with Links); when Links
-// names interfaces, Name must be one of them.
-bool IsWanLinkUp(const std::string& SysfsRoot, const std::string& Name, const std::vector<std::string>& Links);
-// The same, with the sysfs facts of the link (its uevent, wireless entries, driver, speed) from FactsOf.
+// reads as WAN by its adapter text (DescribeAdapter with Links), with the rest
+// of its sysfs facts (uevent, wireless entries, driver, speed) from FactsOf;
+// when Links names interfaces, Name must be one of them.
 bool IsWanLinkUp(const std::string& SysfsRoot, const std::string& Name, const std::vector<std::string>& Links,
                  const std::function<const TSysfsFacts&(const TLinkRecord&)>& FactsOf);
 

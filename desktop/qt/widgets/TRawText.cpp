@@ -9,6 +9,8 @@
 #include <fontconfig/fontconfig.h>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,47 +106,39 @@ bool TRawText::Installed(const QString& Name)
   return Any;
 }
 
-qreal TRawText::Layout(const QString& Text, QList<quint32>& Glyphs, QList<QPointF>& Positions) const
+std::optional<TRawText::TLine> TRawText::Lay(const QString& Text) const
 {
-  Glyphs = FFont.glyphIndexesForString(Text);
+  TLine Line;
+  Line.Glyphs = FFont.glyphIndexesForString(Text);
   // A character the face lacks would show as a box, where Qt's text takes it from another font.
-  for (quint32 Glyph : Glyphs)
+  for (quint32 Glyph : Line.Glyphs)
     if (Glyph == 0)
-      return -1;
-  const QList<QPointF> Advances = FFont.advancesForGlyphIndexes(Glyphs, QRawFont::KernedAdvances);
-  Positions.resize(Advances.size());
-  qreal X = 0;
+      return std::nullopt;
+  const QList<QPointF> Advances = FFont.advancesForGlyphIndexes(Line.Glyphs, QRawFont::KernedAdvances);
+  Line.Positions.resize(Advances.size());
   for (qsizetype I = 0; I < Advances.size(); ++I) {
-    Positions[I] = QPointF(X, 0);
-    X += Advances[I].x();
+    Line.Positions[I] = QPointF(Line.Width, 0);
+    Line.Width += Advances[I].x();
   }
-  return X;
+  return Line;
 }
 
-QSize TRawText::Size(const QString& Text) const
+QSize TRawText::Size(const TLine& Line) const
 {
-  QList<quint32> Glyphs;
-  QList<QPointF> Positions;
-  const qreal Width = Layout(Text, Glyphs, Positions);
-  if (Width < 0)
-    return {};
-  return QSize(qCeil(Width), qCeil(FFont.ascent() + FFont.descent()));
+  return QSize(qCeil(Line.Width), qCeil(FFont.ascent() + FFont.descent()));
 }
 
-void TRawText::Draw(QPainter& Painter, const QRectF& Box, Qt::Alignment Alignment, const QString& Text,
+void TRawText::Draw(QPainter& Painter, const QRectF& Box, Qt::Alignment Alignment, const TLine& Line,
                     const QColor& Colour) const
 {
-  QList<quint32> Glyphs;
-  QList<QPointF> Positions;
-  const qreal Width = Layout(Text, Glyphs, Positions);
-  if (Width <= 0)
+  if (Line.Width <= 0)
     return;
   const qreal Height = FFont.ascent() + FFont.descent();
   qreal X = Box.left();
   if (Alignment & Qt::AlignRight)
-    X = Box.right() - Width;
+    X = Box.right() - Line.Width;
   else if (Alignment & Qt::AlignHCenter)
-    X = Box.left() + (Box.width() - Width) / 2;
+    X = Box.left() + (Box.width() - Line.Width) / 2;
   qreal Y = Box.top();
   if (Alignment & Qt::AlignBottom)
     Y = Box.bottom() - Height;
@@ -152,58 +146,61 @@ void TRawText::Draw(QPainter& Painter, const QRectF& Box, Qt::Alignment Alignmen
     Y = Box.top() + (Box.height() - Height) / 2;
   QGlyphRun Run;
   Run.setRawFont(FFont);
-  Run.setGlyphIndexes(Glyphs);
-  Run.setPositions(Positions);
+  Run.setGlyphIndexes(Line.Glyphs);
+  Run.setPositions(Line.Positions);
   Painter.setPen(Colour);
   Painter.drawGlyphRun(QPointF(X, Y + FFont.ascent()), Run);
 }
 
 namespace {
 
-// Answer the face that draws Label's text, or null where Qt's own label must: rich text, several lines,
-// a mnemonic, a character the face lacks.
-const TRawText* FaceOf(const QLabel& Label)
+// Answer the face that draws Label's text and the text laid out in it, or nothing where Qt's own label
+// must: rich text, several lines, a margin or an indent, a character the face lacks.
+std::optional<std::pair<const TRawText*, TRawText::TLine>> LaidOut(const QLabel& Label)
 {
   const QString Text = Label.text();
   if (Label.textFormat() != Qt::PlainText || Label.wordWrap() || Text.contains(QLatin1Char('\n')) ||
       !Label.pixmap().isNull() || Label.indent() > 0 || Label.margin() > 0)
-    return nullptr;
+    return std::nullopt;
   const TRawText* Face = TRawText::For(Label.font());
-  return Face != nullptr && (Text.isEmpty() || !Face->Size(Text).isEmpty()) ? Face : nullptr;
+  if (Face == nullptr)
+    return std::nullopt;
+  std::optional<TRawText::TLine> Line = Face->Lay(Text);
+  if (!Line)
+    return std::nullopt;
+  return std::make_pair(Face, std::move(*Line));
 }
 
 } // namespace
 
 QSize TRawLabel::sizeHint() const
 {
-  const TRawText* Face = FaceOf(*this);
-  if (Face == nullptr)
-    return QLabel::sizeHint();
-  const QMargins Frame = contentsMargins();
-  const QSize Text = text().isEmpty() ? QSize(0, Face->Size(QStringLiteral(" ")).height()) : Face->Size(text());
-  return Text.grownBy(Frame);
+  const auto Laid = LaidOut(*this);
+  return Laid ? Laid->first->Size(Laid->second).grownBy(contentsMargins()) : QLabel::sizeHint();
 }
 
-QSize TRawLabel::minimumSizeHint() const { return FaceOf(*this) != nullptr ? sizeHint() : QLabel::minimumSizeHint(); }
+QSize TRawLabel::minimumSizeHint() const { return LaidOut(*this) ? sizeHint() : QLabel::minimumSizeHint(); }
 
 void TRawLabel::paintEvent(QPaintEvent* Event)
 {
-  const TRawText* Face = FaceOf(*this);
-  if (Face == nullptr) {
+  const auto Laid = LaidOut(*this);
+  if (!Laid) {
     QLabel::paintEvent(Event);
     return;
   }
   QPainter Painter(this);
   drawFrame(&Painter);
-  Face->Draw(Painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()), text(),
-             palette().color(foregroundRole()));
+  Laid->first->Draw(Painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()), Laid->second,
+                    palette().color(foregroundRole()));
 }
 
 void TRawButton::paintEvent(QPaintEvent* Event)
 {
   const TRawText* Face = TRawText::For(font());
   const QString Caption = text();
-  if (Face == nullptr || !icon().isNull() || Caption.contains(QLatin1Char('&')) || Face->Size(Caption).isEmpty()) {
+  const std::optional<TRawText::TLine> Line =
+      Face != nullptr && icon().isNull() && !Caption.contains(QLatin1Char('&')) ? Face->Lay(Caption) : std::nullopt;
+  if (!Line) {
     QPushButton::paintEvent(Event);
     return;
   }
@@ -216,5 +213,5 @@ void TRawButton::paintEvent(QPaintEvent* Event)
   if (Option.state & (QStyle::State_Sunken | QStyle::State_On))
     Box.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &Option, this),
                   style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &Option, this));
-  Face->Draw(Painter, Box, Qt::AlignCenter, Caption, palette().color(QPalette::ButtonText));
+  Face->Draw(Painter, Box, Qt::AlignCenter, *Line, palette().color(QPalette::ButtonText));
 }

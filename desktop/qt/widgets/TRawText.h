@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRawFont>
 #include <QString>
+#include <optional>
 
 class QPainter;
 
@@ -24,10 +25,18 @@ public:
   // collection, underlined or struck out): Qt's own text then draws.
   static const TRawText* For(const QFont& Font);
 
-  // Answer the size of Text on one line: the advances' sum, the ascent and descent.
-  QSize Size(const QString& Text) const;
-  // Draw Text in Colour within Box, placed by Alignment as QPainter::drawText places one line.
-  void Draw(QPainter& Painter, const QRectF& Box, Qt::Alignment Alignment, const QString& Text,
+  // One line of text laid out in the face: its glyphs, their pen positions from the origin, its width.
+  struct TLine {
+    QList<quint32> Glyphs;
+    QList<QPointF> Positions;
+    qreal Width = 0;
+  };
+  // Lay Text out on one line; nothing where the face lacks one of its characters.
+  std::optional<TLine> Lay(const QString& Text) const;
+  // Answer the size of Line: its advances' sum, the face's ascent and descent.
+  QSize Size(const TLine& Line) const;
+  // Draw Line in Colour within Box, placed by Alignment as QPainter::drawText places one line.
+  void Draw(QPainter& Painter, const QRectF& Box, Qt::Alignment Alignment, const TLine& Line,
             const QColor& Colour) const;
 
   // Answer whether fontconfig knows the family Name (not a substitute of it).
@@ -35,8 +44,6 @@ public:
 
 private:
   explicit TRawText(QRawFont Font) : FFont(std::move(Font)) {}
-  // Answer the text's width, its glyphs and their pen positions from the origin.
-  qreal Layout(const QString& Text, QList<quint32>& Glyphs, QList<QPointF>& Positions) const;
 
   QRawFont FFont;
 };
