@@ -4,7 +4,9 @@
 # display: the time from start to the main window being mapped, the idle CPU
 # over 60 s and the peak resident memory. The program's own start-up marks
 # (TAVRELO_STARTUP_TRACE) say where its time to the banner goes.
-# Usage: bench/desktop/measure.sh [build-dir] [seconds]
+# All of them run on a private session bus, as in a desktop session; with BUS=none, on none, where each Qt
+# start execs dbus-launch when its accessibility bridge first asks for the bus.
+# Usage: [RUNS=11] [BUS=none] bench/desktop/measure.sh [build-dir] [seconds]
 set -euo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$(cd "${1:-$top/build}" && pwd)"
@@ -26,6 +28,20 @@ cleanup() {
 }
 trap cleanup EXIT
 export QT_QPA_PLATFORM=xcb
+
+if [ "${BUS:-private}" = none ]; then
+  unset DBUS_SESSION_BUS_ADDRESS
+  echo "session bus: none (each start execs dbus-launch)"
+else
+  command -v dbus-daemon >/dev/null || { echo "dbus-daemon is not installed (Debian package dbus)" >&2; exit 1; }
+  dbus-daemon --session --nofork --print-address=3 3>"$work/bus.address" >/dev/null 2>&1 &
+  servers+=($!)
+  disown $!
+  for _ in $(seq 100); do [ -s "$work/bus.address" ] && break; sleep 0.05; done
+  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus.address")
+  export DBUS_SESSION_BUS_ADDRESS
+  echo "session bus: a private one, as in a desktop session"
+fi
 
 # Start an Xvfb of its own for name $1; it picks a free display, left in the variable named $2.
 start_display() {
