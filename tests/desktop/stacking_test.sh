@@ -3,7 +3,7 @@
 # The banner stays above the other windows: under a window manager (openbox)
 # without a timer raising it, because the window manager's stacking list tells
 # of a window mapped over it; on an X server with none, through the marquee's
-# tick.
+# tick.  It says it has no frame.
 # Usage: stacking_test.sh <tavrelo> <probe>
 set -u
 program=$(realpath "$1") probe=$(realpath "$2")
@@ -38,6 +38,10 @@ app_pid=$!
 "$probe" wait "$app_pid" Tavrelo 10000 || fail "the banner was not mapped: $(cat "$work/app.log")"
 banner=$(xwininfo -root -children | awk '/"Tavrelo": \("tavrelo"/ {print $1; exit}')
 [ -n "$banner" ] || fail "no banner among the root's children"
+# The banner says it has no frame, which no window manager writes on a window it does not manage: without
+# it, Qt walks the window tree at each step of the marquee to find one.
+extents=$(xprop -id "$banner" _NET_FRAME_EXTENTS)
+[ "$extents" = "_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0" ] || fail "the banner's frame extents: $extents"
 
 # xwininfo lists the root's children top first.
 top_of() { xwininfo -root -children | awk -v a="$1" -v b="$2" '$1 == a || $1 == b {print $1; exit}'; }
