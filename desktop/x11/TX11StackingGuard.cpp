@@ -212,7 +212,14 @@ bool TX11StackingGuard::nativeEventFilter(const QByteArray& EventType, void* Mes
     break;
   }
   case XCB_CONFIGURE_NOTIFY: {
-    const auto* Configure = reinterpret_cast<const xcb_configure_notify_event_t*>(Event);
+    auto* Configure = static_cast<xcb_configure_notify_event_t*>(Message);
+    if (Configure->event == FWindowId && Configure->window == FWindowId && Configure->override_redirect) {
+      // A window no window manager reparents is the root's child: the X server gives its place on the root.
+      // Marked as sent, as a window manager's are, Qt takes it as it stands instead of asking the X server
+      // again, a round trip at each step of the marquee.
+      Configure->response_type |= 0x80;
+      break;
+    }
     if (Configure->event != FRootId || Configure->window == FRootId)
       break;
     // Another root child moved or was restacked. Qt never asked for these: taken for the root's own, they
