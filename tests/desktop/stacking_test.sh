@@ -79,8 +79,23 @@ cover_with() {
 cover_with 1024x400+0+0 "au-dessus du bandeau"
 cover_with 1024x12+0+0 "sur une partie du bandeau"
 
+# The marquee moves the banner one pixel a step along the top edge, from where Qt last saw it: the
+# X server's place and Qt's stay the same, step after step (the marquee wraps only near the right edge).
+banner_place() { xwininfo -id "$banner" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}'; }
+read -r start top < <(banner_place)
+[ "$top" = -48 ] || fail "the banner is not tucked at the top edge: $start $top"
+[ "$start" -lt 600 ] || fail "the banner is already near the right edge: $start"
+for _ in $(seq 50); do
+  read -r x y < <(banner_place)
+  [ "$y" = -48 ] || fail "the banner left the top edge: $x $y"
+  [ "$x" -ge "$start" ] && [ $((x - start)) -le 100 ] || fail "the banner jumped from $start to $x"
+  [ $((x - start)) -ge 5 ] && break
+  sleep 0.1
+done
+[ $((x - start)) -ge 5 ] || fail "the banner did not move: $start to $x"
+
 # With no window manager, a window that covers nothing the banner shows leaves it where it is: no timer
-# raises the banner.  Five steps of the marquee (the banner drifts one pixel each) go by first.
+# raises the banner.  Five steps of the marquee go by first.
 if [ -z "$wm" ]; then
   xmessage -geometry 300x100+0+600 "sous le bandeau" 2>/dev/null &
   cover_pid=$!
@@ -91,10 +106,10 @@ if [ -z "$wm" ]; then
     sleep 0.1
   done
   [ -n "$cover" ] || fail "the window below the banner's shape never appeared"
-  banner_x() { xwininfo -id "$banner" | awk '/Absolute upper-left X/ {print $4; exit}'; }
-  start=$(banner_x)
+  read -r start _ < <(banner_place)
   for _ in $(seq 50); do
-    [ $(($(banner_x) - start)) -ge 5 ] || [ "$(banner_x)" -lt "$start" ] && break
+    read -r x _ < <(banner_place)
+    [ $((x - start)) -ge 5 ] && break
     sleep 0.1
   done
   [ "$(top_of "$banner" "$cover")" = "$cover" ] ||
