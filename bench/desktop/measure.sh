@@ -6,7 +6,9 @@
 # (TAVRELO_STARTUP_TRACE) say where its time to the banner goes.
 # All of them run on a private session bus, as in a desktop session; with BUS=none, on none, where each Qt
 # start execs dbus-launch when its accessibility bridge first asks for the bus.
-# Usage: [RUNS=11] [BUS=none] bench/desktop/measure.sh [build-dir] [seconds]
+# With WM=openbox (or another window manager's command) each X server has that window manager too, as on a
+# desktop.
+# Usage: [RUNS=11] [BUS=none] [WM=openbox] bench/desktop/measure.sh [build-dir] [seconds]
 set -euo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$(cd "${1:-$top/build}" && pwd)"
@@ -18,6 +20,7 @@ for f in "$program" "$baseline" "$probe"; do
   [ -x "$f" ] || { echo "missing $f: build the targets tavrelo, tavrelo_baseline_window and XWindowProbe" >&2; exit 1; }
 done
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed (Debian package xvfb)" >&2; exit 1; }
+[ -z "${WM:-}" ] || command -v "${WM%% *}" >/dev/null || { echo "$WM is not installed" >&2; exit 1; }
 
 work=$(mktemp -d)
 servers=()
@@ -51,6 +54,15 @@ start_display() {
   echo $! >"$work/$1.xvfb"
   for _ in $(seq 100); do [ -s "$work/$1.display" ] && break; sleep 0.05; done
   printf -v "$2" ':%s' "$(head -n1 "$work/$1.display")"
+  if [ -n "${WM:-}" ]; then
+    DISPLAY=${!2} $WM >/dev/null 2>&1 &
+    servers+=($!)
+    disown $!
+    for _ in $(seq 100); do
+      DISPLAY=${!2} xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+      sleep 0.05
+    done
+  fi
 }
 
 # Answer the CPU time of process $1 in ns, all its threads, from the scheduler's own count.
