@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QWindow>
 #include <xcb/xcb.h>
 
 // Xlib last: its macros clash with Qt's names.
@@ -186,6 +187,17 @@ void TX11StackingGuard::CheckBareStacking()
     Raise();
 }
 
+bool TX11StackingGuard::PlacedAsKnown(const xcb_configure_notify_event_t& Configure) const
+{
+  // Until the first exposure, Qt waits for a configure event to show the window.
+  if (FWindow == nullptr || !FWindow->testAttribute(Qt::WA_Mapped))
+    return false;
+  const QWindow* Handle = FWindow->windowHandle();
+  // Qt's geometry is the X server's in pixels at a device pixel ratio of 1 only.
+  return Handle != nullptr && Handle->devicePixelRatio() == 1.0 &&
+         Handle->geometry() == QRect(Configure.x, Configure.y, Configure.width, Configure.height);
+}
+
 bool TX11StackingGuard::nativeEventFilter(const QByteArray& EventType, void* Message, qintptr*)
 {
   if (FWindowId == 0 || EventType != "xcb_generic_event_t")
@@ -214,9 +226,13 @@ bool TX11StackingGuard::nativeEventFilter(const QByteArray& EventType, void* Mes
   case XCB_CONFIGURE_NOTIFY: {
     auto* Configure = static_cast<xcb_configure_notify_event_t*>(Message);
     if (Configure->event == FWindowId && Configure->window == FWindowId && Configure->override_redirect) {
+      // After each of these Qt looks for the window's frame again at its next move: three round trips to the
+      // X server with no window manager, one with one, at each step of the marquee.  Once the window has
+      // been exposed, one that puts it where Qt already has it tells Qt nothing.
+      if (PlacedAsKnown(*Configure))
+        return true;
       // A window no window manager reparents is the root's child: the X server gives its place on the root.
-      // Marked as sent, as a window manager's are, Qt takes it as it stands instead of asking the X server
-      // again, a round trip at each step of the marquee.
+      // Marked as sent, as a window manager's are, Qt takes it as it stands instead of asking again.
       Configure->response_type |= 0x80;
       break;
     }

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 #include <vector>
+#include <xcb/xproto.h>
 
 // Raises Window when the X server tells that something covers it: a
 // VisibilityNotify that says it is obscured, or a change of the window
@@ -17,6 +18,9 @@
 // the root's children tell: a window mapped or restacked above this one, over
 // what it shows.  Nothing is asked or sent while nothing changes.  MayRaise
 // answers whether the window may be raised now (not while a popup is open).
+// The window's own configure events, which Qt would follow with questions to
+// the X server at each move, are taken as sent, or dropped where they tell Qt
+// nothing.
 class TX11StackingGuard : public QObject, public QAbstractNativeEventFilter {
   Q_OBJECT
 public:
@@ -45,6 +49,8 @@ private:
   void Raise();
   // With no window manager: raise the window when a viewable root child above it overlaps what it shows.
   void CheckBareStacking();
+  // Answer whether the window's configure event puts it where Qt already has it, once it was exposed.
+  bool PlacedAsKnown(const xcb_configure_notify_event_t& Configure) const;
 
   QPointer<QWidget> FWindow;
   std::function<bool()> FMayRaise;
