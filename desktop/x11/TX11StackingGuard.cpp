@@ -187,15 +187,19 @@ void TX11StackingGuard::CheckBareStacking()
     Raise();
 }
 
-bool TX11StackingGuard::PlacedAsKnown(const xcb_configure_notify_event_t& Configure) const
+bool TX11StackingGuard::PlacedAsKnown(const xcb_configure_notify_event_t& Configure)
 {
+  // A new size always goes through: Qt repaints a window that shrank from what it last heard.
+  const QSize Size(Configure.width, Configure.height);
+  const bool Resized = Size != FConfiguredSize;
+  FConfiguredSize = Size;
   // Until the first exposure, Qt waits for a configure event to show the window.
-  if (FWindow == nullptr || !FWindow->testAttribute(Qt::WA_Mapped))
+  if (Resized || FWindow == nullptr || !FWindow->testAttribute(Qt::WA_Mapped))
     return false;
   const QWindow* Handle = FWindow->windowHandle();
   // Qt's geometry is the X server's in pixels at a device pixel ratio of 1 only.
   return Handle != nullptr && Handle->devicePixelRatio() == 1.0 &&
-         Handle->geometry() == QRect(Configure.x, Configure.y, Configure.width, Configure.height);
+         Handle->geometry() == QRect(QPoint(Configure.x, Configure.y), Size);
 }
 
 bool TX11StackingGuard::nativeEventFilter(const QByteArray& EventType, void* Message, qintptr*)

@@ -49,8 +49,9 @@ private:
   void Raise();
   // With no window manager: raise the window when a viewable root child above it overlaps what it shows.
   void CheckBareStacking();
-  // Answer whether the window's configure event puts it where Qt already has it, once it was exposed.
-  bool PlacedAsKnown(const xcb_configure_notify_event_t& Configure) const;
+  // Answer whether the window's configure event puts it where Qt already has it, once it was exposed, at the
+  // size of the one before.
+  bool PlacedAsKnown(const xcb_configure_notify_event_t& Configure);
 
   QPointer<QWidget> FWindow;
   std::function<bool()> FMayRaise;
@@ -63,6 +64,8 @@ private:
   bool FManaged = true;
   // Covered while MayRaise said no.
   bool FPending = false;
+  // The window's size in its last configure event.
+  QSize FConfiguredSize;
   // The stacking order last raised against: a window manager that keeps the
   // window below (a full-screen window, a dock) is not asked again until it changes.
   std::vector<unsigned long> FRaisedAgainst;
