@@ -94,36 +94,6 @@ private:
   }
 };
 
-// Writes, just before the window is mapped, that it has no frame: _NET_FRAME_EXTENTS of 0, 0, 0, 0.
-class TNoFrameFilter : public QObject {
-public:
-  using QObject::QObject;
-
-protected:
-  bool eventFilter(QObject* Watched, QEvent* Event) override
-  {
-    if (Event->type() != QEvent::Show)
-      return false;
-    auto* Window = static_cast<QWidget*>(Watched);
-    Display* D = XDisplay();
-    if (D == nullptr || Window->windowHandle() == nullptr)
-      return false;
-    // The property stays with the X window: it is written again only on a window made anew.
-    const ::Window Win = static_cast<::Window>(Window->winId());
-    if (Win == FWritten)
-      return false;
-    const long Extents[4] = {0, 0, 0, 0};
-    XChangeProperty(D, Win, XInternAtom(D, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(Extents), 4);
-    XFlush(D);
-    FWritten = Win;
-    return false;
-  }
-
-private:
-  ::Window FWritten = 0;
-};
-
 // Reads the desktop again when the X server says that the owner of a watched selection changed.
 class TSelectionFilter : public QAbstractNativeEventFilter {
 public:
@@ -244,9 +214,4 @@ void TX11Desktop::ChooseQtPlatform()
 void TX11Desktop::SkipTaskbar(QWidget* Window)
 {
   Window->installEventFilter(new TSkipTaskbarFilter(Window));
-}
-
-void TX11Desktop::DeclareNoFrame(QWidget* Window)
-{
-  Window->installEventFilter(new TNoFrameFilter(Window));
 }

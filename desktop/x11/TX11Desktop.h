@@ -40,11 +40,6 @@ public:
   static void ChooseQtPlatform();
   // Keep Window out of the taskbar and the pager, from its first mapping on.
   static void SkipTaskbar(QWidget* Window);
-  // Say on Window, a window the window manager does not manage, that it has no frame, from its first
-  // mapping on.  No window manager writes _NET_FRAME_EXTENTS on such a window, and where one supports it
-  // Qt looks for the frame at each move of a window without it, walking the tree: four round trips to the
-  // X server at each step of the marquee, where reading the property is one.
-  static void DeclareNoFrame(QWidget* Window);
 
 signals:
   // A compositing manager started or stopped.

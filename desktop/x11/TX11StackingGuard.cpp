@@ -87,11 +87,22 @@ void TX11StackingGuard::Watch()
     return;
   FWindowId = Win;
   FRootId = DefaultRootWindow(D);
-  FStackingAtom = XInternAtom(D, "_NET_CLIENT_LIST_STACKING", False);
+  char* Names[] = {const_cast<char*>("_NET_CLIENT_LIST_STACKING"), const_cast<char*>("_NET_FRAME_EXTENTS")};
+  Atom Atoms[2] = {None, None};
+  XInternAtoms(D, Names, 2, False, Atoms);
+  FStackingAtom = Atoms[0];
+  if (FWindow->windowFlags().testFlag(Qt::X11BypassWindowManagerHint)) {
+    // No window manager writes a frame on a window it does not manage, and where one supports the property
+    // Qt looks for the frame at each move of a window without it, walking the tree: four round trips to the
+    // X server at each step of the marquee, where reading the property is one.
+    const long NoFrame[4] = {0, 0, 0, 0};
+    XChangeProperty(D, Win, Atoms[1], XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(NoFrame),
+                    4);
+  }
   AddEventMask(D, Win, VisibilityChangeMask);
   // The root tells of the window manager's stacking list.  (Not of its children's moves: a
   // ConfigureNotify reported on the root makes Qt read the screens' outputs again.)
-  AddEventMask(D, DefaultRootWindow(D), PropertyChangeMask);
+  AddEventMask(D, FRootId, PropertyChangeMask);
   XFlush(D);
   CheckStacking();
 }
@@ -118,7 +129,7 @@ void TX11StackingGuard::CheckStacking()
   int Format = 0;
   unsigned long Count = 0, After = 0;
   unsigned char* Data = nullptr;
-  if (XGetWindowProperty(D, DefaultRootWindow(D), FStackingAtom, 0, 4096, False, XA_WINDOW, &Type, &Format, &Count,
+  if (XGetWindowProperty(D, FRootId, FStackingAtom, 0, 4096, False, XA_WINDOW, &Type, &Format, &Count,
                          &After, &Data) == Success &&
       Data != nullptr && Type == XA_WINDOW) {
     FManaged = true;
@@ -142,7 +153,7 @@ void TX11StackingGuard::CheckStacking()
     // No window manager keeps a stacking list: the root's children tell of each window mapped or restacked.
     if (FManaged) {
       FManaged = false;
-      AddEventMask(D, DefaultRootWindow(D), PropertyChangeMask | SubstructureNotifyMask);
+      AddEventMask(D, FRootId, PropertyChangeMask | SubstructureNotifyMask);
       XFlush(D);
     }
     CheckBareStacking();
@@ -165,7 +176,7 @@ void TX11StackingGuard::CheckBareStacking()
   ::Window Root = 0, Parent = 0;
   ::Window* Children = nullptr;
   unsigned int Count = 0;
-  if (XQueryTree(D, DefaultRootWindow(D), &Root, &Parent, &Children, &Count) == 0)
+  if (XQueryTree(D, FRootId, &Root, &Parent, &Children, &Count) == 0)
     return;
   // The root's children bottom to top: covered when a viewable window above this one overlaps what shows.
   bool PastThis = false;

@@ -20,7 +20,7 @@
 // answers whether the window may be raised now (not while a popup is open).
 // The window's own configure events, which Qt would follow with questions to
 // the X server at each move, are taken as sent, or dropped where they tell Qt
-// nothing.
+// nothing; a window the window manager does not manage says it has no frame.
 class TX11StackingGuard : public QObject, public QAbstractNativeEventFilter {
   Q_OBJECT
 public:

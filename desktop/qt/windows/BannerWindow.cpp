@@ -166,7 +166,6 @@ void TForm1::LoadDesign()
   Timer2->start();
   // Kept above the others, but below an open popup menu, when the X server tells that something covers it.
   FStackingGuard = new TX11StackingGuard(this, [] { return QApplication::activePopupWidget() == nullptr; }, this);
-  TX11Desktop::DeclareNoFrame(this);
 
   BuildMenu();
 
