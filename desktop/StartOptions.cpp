@@ -14,7 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 #include "accounting/TStatusReport.h"
 #include "desktop/dbus/TQtNetworkServices.h"
@@ -70,11 +70,11 @@ bool CanReachDisplay(const TGetEnv& GetEnv)
   const char* Platform = GetEnv("QT_QPA_PLATFORM");
   if (Platform && Platform[0] != '\0' && std::string(Platform).rfind("xcb", 0) != 0)
     return true;
-  Display* Connection = XOpenDisplay(nullptr);
-  if (!Connection)
-    return false;
-  XCloseDisplay(Connection);
-  return true;
+  // The connection's setup alone answers, in one round trip to the X server.
+  xcb_connection_t* Connection = xcb_connect(nullptr, nullptr);
+  const bool Reached = xcb_connection_has_error(Connection) == 0;
+  xcb_disconnect(Connection);
+  return Reached;
 }
 
 bool HasGraphicalSession(const TGetEnv& GetEnv)
