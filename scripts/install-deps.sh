@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config
-  qt6-base-dev libgl-dev libx11-dev libxext-dev libxfixes-dev libfontconfig-dev
+  qt6-base-dev libgl-dev libx11-dev libxext-dev libxcb-xfixes0-dev libfontconfig-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   xvfb xauth x11-utils xdotool iproute2 util-linux procps
   fonts-liberation2 fonts-dejavu-core

@@ -57,15 +57,16 @@ bool HasWindowManager(Display* D)
   return Found;
 }
 
-// Add or remove State in the _NET_WM_STATE property of Win.
-void ChangeStateProperty(Display* D, Window Win, Atom NetWmState, Atom State, bool Set)
+// Add or remove State in the _NET_WM_STATE property of Win; the property is read first unless Win is new.
+void ChangeStateProperty(Display* D, Window Win, Atom NetWmState, Atom State, bool Set, bool New)
 {
   Atom Type = 0;
   int Format = 0;
   unsigned long Count = 0, After = 0;
   unsigned char* Data = nullptr;
   std::vector<Atom> States;
-  if (XGetWindowProperty(D, Win, NetWmState, 0, 64, False, XA_ATOM, &Type, &Format, &Count, &After, &Data) == Success &&
+  if (!New &&
+      XGetWindowProperty(D, Win, NetWmState, 0, 64, False, XA_ATOM, &Type, &Format, &Count, &After, &Data) == Success &&
       Type == XA_ATOM && Format == 32)
     for (unsigned long I = 0; I < Count; ++I)
       if (reinterpret_cast<Atom*>(Data)[I] != State)
@@ -263,6 +264,8 @@ bool TQtTrayShell::SetSkipTaskbar(QWidget* Widget, bool Skip)
   Display* D = XDisplay();
   if (D == nullptr || Widget == nullptr)
     return false;
+  // A window that the X server makes now has no state yet to keep.
+  const bool New = !Widget->testAttribute(Qt::WA_WState_Created);
   const Window Win = static_cast<Window>(Widget->winId());
   const Atom NetWmState = XInternAtom(D, "_NET_WM_STATE", False);
   const Atom SkipTaskbar = XInternAtom(D, "_NET_WM_STATE_SKIP_TASKBAR", False);
@@ -279,7 +282,7 @@ bool TQtTrayShell::SetSkipTaskbar(QWidget* Widget, bool Skip)
     Event.xclient.data.l[3] = 1; // from an application
     XSendEvent(D, DefaultRootWindow(D), False, SubstructureRedirectMask | SubstructureNotifyMask, &Event);
   } else {
-    ChangeStateProperty(D, Win, NetWmState, SkipTaskbar, Skip);
+    ChangeStateProperty(D, Win, NetWmState, SkipTaskbar, Skip, New);
   }
   XFlush(D);
   return true;

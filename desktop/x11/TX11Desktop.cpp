@@ -8,8 +8,8 @@
 #include <QWidget>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/Xfixes.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -27,6 +27,39 @@ Display* XDisplay()
   return nullptr;
 }
 
+// Answer the program's connection to the X server, the one Qt reads its events from, or null off X11.
+xcb_connection_t* XConnection()
+{
+  if (auto* X11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+    return X11->connection();
+  return nullptr;
+}
+
+// Answer the name of the selection Name of the default screen (its number appended).
+std::string ScreenSelection(Display* D, const char* Name)
+{
+  return std::string(Name) + std::to_string(DefaultScreen(D));
+}
+
+// Intern at once the atoms that the windows ask for before the banner is mapped.  Xlib keeps what it has
+// interned: their later XInternAtom calls then ask the X server nothing, where each would wait for it.
+void InternEarlyAtoms(Display* D)
+{
+  const std::string Compositor = ScreenSelection(D, "_NET_WM_CM_S");
+  const std::string Tray = ScreenSelection(D, "_NET_SYSTEM_TRAY_S");
+  const char* Names[] = {Compositor.c_str(),
+                         Tray.c_str(),
+                         "_NET_WM_STATE",
+                         "_NET_WM_STATE_SKIP_TASKBAR",
+                         "_NET_WM_STATE_SKIP_PAGER",
+                         "_NET_SUPPORTING_WM_CHECK",
+                         "_NET_CLIENT_LIST_STACKING",
+                         "_NET_FRAME_EXTENTS"};
+  constexpr int Count = sizeof Names / sizeof Names[0];
+  Atom Atoms[Count] = {};
+  XInternAtoms(D, const_cast<char**>(Names), Count, False, Atoms);
+}
+
 // Answer whether the environment variable Name is set and not empty.
 bool EnvSet(const char* Name)
 {
@@ -42,13 +75,32 @@ public:
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override
   {
+    // Qt sends its own show event just before it maps the window; the window system's come once it is mapped.
+    if (Event->type() == QEvent::Show && !Event->spontaneous())
+      WriteStates(static_cast<QWidget*>(Watched));
     // Some window managers rewrite the states of a modal window once mapped: ask again when it gets the focus.
-    if (Event->type() == QEvent::Show || Event->type() == QEvent::WindowActivate)
+    else if (Event->type() == QEvent::Show || Event->type() == QEvent::WindowActivate)
       AddStates(static_cast<QWidget*>(Watched));
     return false;
   }
 
 private:
+  // Write skip-taskbar and skip-pager as Window's states before Qt maps it.  The window is withdrawn then,
+  // so the property is the client's to write, and nothing in it stays from a mapping before (the window
+  // manager removes it at the unmapping); Qt merges its own states into it before the mapping.  Nothing is
+  // asked of the X server.
+  static void WriteStates(QWidget* Window)
+  {
+    Display* D = XDisplay();
+    if (D == nullptr || Window->windowHandle() == nullptr)
+      return;
+    const Atom Skips[] = {XInternAtom(D, "_NET_WM_STATE_SKIP_TASKBAR", False),
+                          XInternAtom(D, "_NET_WM_STATE_SKIP_PAGER", False)};
+    XChangeProperty(D, static_cast<::Window>(Window->winId()), XInternAtom(D, "_NET_WM_STATE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(Skips), 2);
+    XFlush(D);
+  }
+
   // Add skip-taskbar and skip-pager to Window's states, or ask the window manager when it is mapped.
   static void AddStates(QWidget* Window)
   {
@@ -101,7 +153,8 @@ public:
   bool nativeEventFilter(const QByteArray& EventType, void* Message, qintptr*) override
   {
     if (EventType == "xcb_generic_event_t" &&
-        (static_cast<const xcb_generic_event_t*>(Message)->response_type & 0x7f) == FEventBase + XFixesSelectionNotify)
+        (static_cast<const xcb_generic_event_t*>(Message)->response_type & 0x7f) ==
+            FEventBase + XCB_XFIXES_SELECTION_NOTIFY)
       // The selections are read from the X server itself, once this event is handled.
       QTimer::singleShot(0, &FDesktop, &TX11Desktop::Poll);
     return false;
@@ -113,12 +166,12 @@ private:
 };
 
 // Ask the X server to tell of each change of owner of the selection Name (with the screen number appended).
-void WatchSelection(Display* D, const char* Name)
+void WatchSelection(Display* D, xcb_connection_t* C, const char* Name)
 {
-  const std::string Selection = std::string(Name) + std::to_string(DefaultScreen(D));
-  XFixesSelectSelectionInput(D, DefaultRootWindow(D), XInternAtom(D, Selection.c_str(), False),
-                             XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
-                                 XFixesSelectionClientCloseNotifyMask);
+  xcb_xfixes_select_selection_input(C, DefaultRootWindow(D), XInternAtom(D, ScreenSelection(D, Name).c_str(), False),
+                                    XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                        XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                        XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
 }
 
 } // namespace
@@ -126,19 +179,28 @@ void WatchSelection(Display* D, const char* Name)
 TX11Desktop::TX11Desktop(QObject* Parent) : QObject(Parent)
 {
   X11Desktop = this;
-  FCompositor = SelectionOwned("_NET_WM_CM_S");
-  FTrayHost = SelectionOwned("_NET_SYSTEM_TRAY_S");
   connect(&FTimer, &QTimer::timeout, this, &TX11Desktop::Poll);
-  // The X server tells of each change of the two selections' owners (XFixes): nothing is read in between.
   Display* D = XDisplay();
-  int EventBase = 0, ErrorBase = 0;
-  if (D != nullptr && XFixesQueryExtension(D, &EventBase, &ErrorBase)) {
-    WatchSelection(D, "_NET_WM_CM_S");
-    WatchSelection(D, "_NET_SYSTEM_TRAY_S");
-    XFlush(D);
-    FFilter = std::make_unique<TSelectionFilter>(EventBase, *this);
-    QCoreApplication::instance()->installNativeEventFilter(FFilter.get());
-    return;
+  xcb_connection_t* C = XConnection();
+  if (D != nullptr && C != nullptr) {
+    // Two round trips to the X server in all: the XWAYLAND extension with the atoms, then the owners.
+    const xcb_query_extension_cookie_t Wayland = xcb_query_extension(C, 8, "XWAYLAND");
+    InternEarlyAtoms(D);
+    ReadSelections();
+    xcb_query_extension_reply_t* Reply = xcb_query_extension_reply(C, Wayland, nullptr);
+    FShapeAlone = Reply == nullptr || Reply->present == 0;
+    std::free(Reply);
+    // The X server tells of each change of the two selections' owners (XFixes): nothing is read in between.
+    // Qt has asked for the extension and its version on this connection already.
+    const xcb_query_extension_reply_t* XFixes = xcb_get_extension_data(C, &xcb_xfixes_id);
+    if (XFixes != nullptr && XFixes->present != 0) {
+      WatchSelection(D, C, "_NET_WM_CM_S");
+      WatchSelection(D, C, "_NET_SYSTEM_TRAY_S");
+      xcb_flush(C);
+      FFilter = std::make_unique<TSelectionFilter>(XFixes->first_event, *this);
+      QCoreApplication::instance()->installNativeEventFilter(FFilter.get());
+      return;
+    }
   }
   // Without XFixes, or off X11, look twice a second.
   FTimer.setInterval(500);
@@ -155,16 +217,35 @@ TX11Desktop::~TX11Desktop()
 
 void TX11Desktop::Poll()
 {
-  const bool Compositor = SelectionOwned("_NET_WM_CM_S");
-  const bool TrayHost = SelectionOwned("_NET_SYSTEM_TRAY_S");
-  if (Compositor != FCompositor) {
-    FCompositor = Compositor;
-    emit CompositorChanged(Compositor);
+  const bool Compositor = FCompositor;
+  const bool TrayHost = FTrayHost;
+  ReadSelections();
+  if (Compositor != FCompositor)
+    emit CompositorChanged(FCompositor);
+  if (TrayHost != FTrayHost)
+    emit TrayHostChanged(FTrayHost);
+}
+
+void TX11Desktop::ReadSelections()
+{
+  Display* D = XDisplay();
+  xcb_connection_t* C = XConnection();
+  if (D == nullptr || C == nullptr) {
+    FCompositor = FTrayHost = false;
+    return;
   }
-  if (TrayHost != FTrayHost) {
-    FTrayHost = TrayHost;
-    emit TrayHostChanged(TrayHost);
+  // Both owners asked together: one round trip.
+  const xcb_get_selection_owner_cookie_t Cookies[2] = {
+      xcb_get_selection_owner(C, XInternAtom(D, ScreenSelection(D, "_NET_WM_CM_S").c_str(), False)),
+      xcb_get_selection_owner(C, XInternAtom(D, ScreenSelection(D, "_NET_SYSTEM_TRAY_S").c_str(), False))};
+  bool Owned[2] = {false, false};
+  for (int I = 0; I < 2; ++I) {
+    xcb_get_selection_owner_reply_t* Reply = xcb_get_selection_owner_reply(C, Cookies[I], nullptr);
+    Owned[I] = Reply != nullptr && Reply->owner != XCB_NONE;
+    std::free(Reply);
   }
+  FCompositor = Owned[0];
+  FTrayHost = Owned[1];
 }
 
 bool TX11Desktop::SelectionOwned(const char* Name)
@@ -172,8 +253,7 @@ bool TX11Desktop::SelectionOwned(const char* Name)
   Display* D = XDisplay();
   if (D == nullptr)
     return false;
-  const std::string Selection = std::string(Name) + std::to_string(DefaultScreen(D));
-  return XGetSelectionOwner(D, XInternAtom(D, Selection.c_str(), False)) != None;
+  return XGetSelectionOwner(D, XInternAtom(D, ScreenSelection(D, Name).c_str(), False)) != None;
 }
 
 bool TX11Desktop::OnX11()
@@ -186,6 +266,9 @@ bool TX11Desktop::ShapeAlone()
   Display* D = OnX11() ? XDisplay() : nullptr;
   if (D == nullptr)
     return false;
+  // Read with the desktop's state, in the same round trip.
+  if (X11Desktop != nullptr)
+    return X11Desktop->FShapeAlone;
   int Opcode = 0;
   int Event = 0;
   int Error = 0;

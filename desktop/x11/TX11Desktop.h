@@ -48,10 +48,15 @@ signals:
   void TrayHostChanged(bool Present);
 
 private:
+  // Read both selections' owners, in one round trip to the X server.
+  void ReadSelections();
+
   QTimer FTimer;
   std::unique_ptr<QAbstractNativeEventFilter> FFilter;
   bool FCompositor = false;
   bool FTrayHost = false;
+  // Whether the X server is not XWayland, read when the desktop is first read.
+  bool FShapeAlone = true;
 };
 
 // The desktop of the running program, or null before it is made.
