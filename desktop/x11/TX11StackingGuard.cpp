@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWindow>
 #include <xcb/xcb.h>
 
@@ -99,7 +100,19 @@ void TX11StackingGuard::Watch()
     XChangeProperty(D, Win, Atoms[1], XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(NoFrame),
                     4);
   }
-  AddEventMask(D, Win, VisibilityChangeMask);
+  XFlush(D);
+  // Nothing covers the window before it is mapped, and Qt maps it right after this show event: the
+  // stacking is followed from the event loop's next turn, so that the map waits for no answer of the
+  // X server.
+  QTimer::singleShot(0, this, &TX11StackingGuard::FollowStacking);
+}
+
+void TX11StackingGuard::FollowStacking()
+{
+  Display* D = XDisplay();
+  if (D == nullptr || FWindowId == 0)
+    return;
+  AddEventMask(D, FWindowId, VisibilityChangeMask);
   // The root tells of the window manager's stacking list.  (Not of its children's moves: a
   // ConfigureNotify reported on the root makes Qt read the screens' outputs again.)
   AddEventMask(D, FRootId, PropertyChangeMask);

@@ -31,7 +31,8 @@ public:
 
   // Answer how many times the window was raised, for the tests and the benchmark.
   int Raises() const { return FRaises; }
-  // Ask the X server for the events, once the window has its X window; done on its first show.
+  // Mark the window as frameless where no window manager manages it, and follow its stacking from the event
+  // loop's next turn; done on its first show, once the window has its X window.
   void Watch();
   // Raise the window when the stacking order puts another window above it.
   void CheckStacking();
@@ -46,6 +47,8 @@ protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+  // Ask the X server for the events that tell of the stacking, and check it once.
+  void FollowStacking();
   void Raise();
   // With no window manager: raise the window when a viewable root child above it overlaps what it shows.
   void CheckBareStacking();
