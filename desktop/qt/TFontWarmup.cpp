@@ -2,6 +2,8 @@
 #include "desktop/qt/TFontWarmup.h"
 
 #include <fontconfig/fontconfig.h>
+
+#include "desktop/qt/windows/WindowHelpers.h"
 #include <system_error>
 
 TFontWarmup::TFontWarmup()
@@ -9,7 +11,11 @@ TFontWarmup::TFontWarmup()
   // FcInit keeps the configuration it loads as the current one, with an atomic swap: a second caller
   // meanwhile loads its own and keeps the first.  Without a thread, the first text loads it as before.
   try {
-    FThread = std::thread([] { FcInit(); });
+    FThread = std::thread([] {
+      FcInit();
+      // The face of the splash's and the banner's texts: fontconfig's matching, off the start's path too.
+      PrepareFormFont();
+    });
   } catch (const std::system_error&) {
   }
 }

@@ -9,6 +9,7 @@
 #include <fontconfig/fontconfig.h>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <sys/mman.h>
@@ -43,21 +44,43 @@ QStringList FamiliesOf(const QFont& Font)
   return Families;
 }
 
-// Answer the face fontconfig gives Font, as a file and an index in it; an empty file when none.
-std::pair<QByteArray, int> MatchFace(const QFont& Font)
+// Answer the key of a face asked for: its families in order, its pixel size, weight and slant.
+QString FaceKey(const QStringList& Families, int PixelSize, int Weight, bool Italic)
 {
+  return Families.join(QLatin1Char(',')) + QLatin1Char('/') + QString::number(PixelSize) + QLatin1Char('/') +
+         QString::number(Weight) + QLatin1Char('/') + QString::number(Italic);
+}
+
+// A font file and the index of a face in it; an empty file when fontconfig gives none.
+using TFaceFile = std::pair<QByteArray, int>;
+
+// Fontconfig's answers, which the start-up's font thread may find before the first window asks.
+std::mutex AnswersLock;
+std::map<QString, TFaceFile> Faces;
+std::map<QString, bool> Families;
+
+// Answer the face fontconfig gives the families at PixelSize, Weight (OpenType's scale) and slant.
+TFaceFile MatchFace(const QStringList& Families, int PixelSize, int Weight, bool Italic)
+{
+  const QString Key = FaceKey(Families, PixelSize, Weight, Italic);
+  {
+    const std::lock_guard<std::mutex> Hold(AnswersLock);
+    const auto Known = Faces.find(Key);
+    if (Known != Faces.end())
+      return Known->second;
+  }
   FcPattern* Pattern = FcPatternCreate();
-  for (const QString& Family : FamiliesOf(Font))
+  for (const QString& Family : Families)
     FcPatternAddString(Pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.toUtf8().constData()));
-  FcPatternAddDouble(Pattern, FC_PIXEL_SIZE, Font.pixelSize());
-  FcPatternAddInteger(Pattern, FC_WEIGHT, FcWeightFromOpenType(Font.weight()));
-  FcPatternAddInteger(Pattern, FC_SLANT, Font.italic() ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddDouble(Pattern, FC_PIXEL_SIZE, PixelSize);
+  FcPatternAddInteger(Pattern, FC_WEIGHT, FcWeightFromOpenType(Weight));
+  FcPatternAddInteger(Pattern, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcConfigSubstitute(nullptr, Pattern, FcMatchPattern);
   FcDefaultSubstitute(Pattern);
   FcResult Result = FcResultNoMatch;
   FcPattern* Match = FcFontMatch(nullptr, Pattern, &Result);
   FcPatternDestroy(Pattern);
-  std::pair<QByteArray, int> Face{{}, 0};
+  TFaceFile Face{{}, 0};
   FcChar8* File = nullptr;
   if (Match != nullptr && FcPatternGetString(Match, FC_FILE, 0, &File) == FcResultMatch) {
     Face.first = QByteArray(reinterpret_cast<const char*>(File));
@@ -65,7 +88,8 @@ std::pair<QByteArray, int> MatchFace(const QFont& Font)
   }
   if (Match != nullptr)
     FcPatternDestroy(Match);
-  return Face;
+  const std::lock_guard<std::mutex> Hold(AnswersLock);
+  return Faces.emplace(Key, std::move(Face)).first->second;
 }
 
 } // namespace
@@ -74,26 +98,36 @@ const TRawText* TRawText::For(const QFont& Font)
 {
   if (Font.pixelSize() <= 0 || Font.underline() || Font.strikeOut() || Font.overline())
     return nullptr;
-  static std::map<QString, std::unique_ptr<TRawText>> Faces;
-  const QString Key = FamiliesOf(Font).join(QLatin1Char(',')) + QLatin1Char('/') + QString::number(Font.pixelSize()) +
-                      QLatin1Char('/') + QString::number(Font.weight()) + QLatin1Char('/') +
-                      QString::number(Font.italic());
-  const auto Known = Faces.find(Key);
-  if (Known != Faces.end())
+  static std::map<QString, std::unique_ptr<TRawText>> Made;
+  const QStringList Families = FamiliesOf(Font);
+  const QString Key = FaceKey(Families, Font.pixelSize(), Font.weight(), Font.italic());
+  const auto Known = Made.find(Key);
+  if (Known != Made.end())
     return Known->second.get();
-  std::unique_ptr<TRawText>& Made = Faces[Key];
-  const auto [File, Index] = MatchFace(Font);
+  std::unique_ptr<TRawText>& Face = Made[Key];
+  const auto [File, Index] = MatchFace(Families, Font.pixelSize(), Font.weight(), Font.italic());
   // The engine is made from the file's data, which names no face in a collection: only the first is drawn.
   if (File.isEmpty() || Index != 0)
     return nullptr;
   QRawFont Raw(MapFontFile(File.constData()), Font.pixelSize(), QFont::PreferDefaultHinting);
   if (Raw.isValid())
-    Made.reset(new TRawText(std::move(Raw)));
-  return Made.get();
+    Face.reset(new TRawText(std::move(Raw)));
+  return Face.get();
+}
+
+void TRawText::Prepare(const QStringList& Families, int PixelSize, int Weight, bool Italic)
+{
+  MatchFace(Families, PixelSize, Weight, Italic);
 }
 
 bool TRawText::Installed(const QString& Name)
 {
+  {
+    const std::lock_guard<std::mutex> Hold(AnswersLock);
+    const auto Known = Families.find(Name);
+    if (Known != Families.end())
+      return Known->second;
+  }
   FcPattern* Pattern = FcPatternCreate();
   FcPatternAddString(Pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Name.toUtf8().constData()));
   FcObjectSet* Objects = FcObjectSetBuild(FC_FAMILY, nullptr);
@@ -103,7 +137,8 @@ bool TRawText::Installed(const QString& Name)
     FcFontSetDestroy(Found);
   FcObjectSetDestroy(Objects);
   FcPatternDestroy(Pattern);
-  return Any;
+  const std::lock_guard<std::mutex> Hold(AnswersLock);
+  return Families.emplace(Name, Any).first->second;
 }
 
 std::optional<TRawText::TLine> TRawText::Lay(const QString& Text) const

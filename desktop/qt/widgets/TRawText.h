@@ -39,7 +39,12 @@ public:
   void Draw(QPainter& Painter, const QRectF& Box, Qt::Alignment Alignment, const TLine& Line,
             const QColor& Colour) const;
 
-  // Answer whether fontconfig knows the family Name (not a substitute of it).
+  // Ask fontconfig now, on the calling thread, for the face of Families at PixelSize, Weight (OpenType's
+  // scale) and slant; For then finds the answer kept.  Safe on any thread, before the application exists.
+  static void Prepare(const QStringList& Families, int PixelSize, int Weight, bool Italic);
+
+  // Answer whether fontconfig knows the family Name (not a substitute of it); the answer is kept.  Safe on
+  // any thread.
   static bool Installed(const QString& Name);
 
 private:

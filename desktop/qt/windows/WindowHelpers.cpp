@@ -39,23 +39,26 @@ void CentreOnScreen(QWidget* Window)
 
 namespace {
 
-// Answer Family at PixelSize, falling back on fonts of the same metrics, then on any sans font.
-QFont FontWithFallbacks(const QString& Family, int PixelSize)
+// Answer Family and its fallbacks in the order fontconfig is asked: fonts of the same metrics, then any sans
+// font.
+QStringList FallbackFamilies(const QString& Family)
 {
   // Liberation Sans has Arial's widths, so the texts keep to their places where the family is missing.
   QStringList Families{Family, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
   // The first installed family goes first: a family the database lacks sends Qt through fontconfig's
   // whole sorted fallback list at the first text, a large share of the start.  Fontconfig is asked, not
   // Qt's font database, which the start's texts never need (TRawText).
-  static std::map<QString, bool> Installed;
-  const auto Has = [](const QString& Name) {
-    const auto Known = Installed.find(Name);
-    return Known != Installed.end() ? Known->second : Installed.emplace(Name, TRawText::Installed(Name)).first->second;
-  };
-  const auto First = std::find_if(Families.begin(), Families.end(), Has);
+  const auto First = std::find_if(Families.begin(), Families.end(), TRawText::Installed);
   if (First != Families.end())
     std::rotate(Families.begin(), First, First + 1);
   Families.append(QStringLiteral("sans-serif"));
+  return Families;
+}
+
+// Answer Family at PixelSize, falling back on fonts of the same metrics, then on any sans font.
+QFont FontWithFallbacks(const QString& Family, int PixelSize)
+{
+  const QStringList Families = FallbackFamilies(Family);
   QFont Font(Families.front());
   Font.setFamilies(Families);
   Font.setStyleHint(QFont::SansSerif);
@@ -63,11 +66,18 @@ QFont FontWithFallbacks(const QString& Family, int PixelSize)
   return Font;
 }
 
+const QString FormFamily = QStringLiteral("MS Sans Serif");
+
 } // namespace
 
 QFont FormFont(int PixelSize)
 {
-  return FontWithFallbacks(QStringLiteral("MS Sans Serif"), PixelSize);
+  return FontWithFallbacks(FormFamily, PixelSize);
+}
+
+void PrepareFormFont()
+{
+  TRawText::Prepare(FallbackFamilies(FormFamily), FormPixelSize, QFont::Normal, false);
 }
 
 QFont ArialFont(int PixelSize)

@@ -23,7 +23,12 @@ QPixmap LoadPicture(std::string_view Name, const char* Format);
 // Move Window so that its frame is centred on its screen.
 void CentreOnScreen(QWidget* Window);
 // Answer the forms' font: "MS Sans Serif" where present, else Liberation Sans, DejaVu Sans or the generic sans.
-QFont FormFont(int PixelSize = 11);
+constexpr int FormPixelSize = 11;
+QFont FormFont(int PixelSize = FormPixelSize);
+// Ask fontconfig, on the calling thread, for the face of the forms' font at its usual size, which the
+// splash and the banner draw with: their first text then finds fontconfig's answers.  Safe before the
+// application exists.
+void PrepareFormFont();
 // Answer the help text's font: "Arial" where present, else the same fallbacks as the forms' font.
 QFont ArialFont(int PixelSize);
 // Answer whether Gauge already shows what State holds.
