@@ -115,7 +115,6 @@ void TForm1::LoadDesign()
   resize(930, FPresenter.Height());
   move(0, pos().y());
 
-  FSkin = LoadPicture(SkinResource, "BMP");
   FRegion = MakeRegion(FPresenter.Region());
   setMask(FRegion);
 
@@ -399,6 +398,9 @@ void TForm1::paintEvent(QPaintEvent*)
     Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   }
   Painter.setClipRegion(FRegion);
+  // Decoded at the first paint, which comes once the banner is mapped.
+  if (FSkin.isNull())
+    FSkin = LoadPicture(SkinResource, "BMP");
   Painter.drawPixmap(0, 0, FSkin);
 }
 
