@@ -127,7 +127,6 @@ void TX11StackingGuard::Raise()
   FPending = FMayRaise && !FMayRaise();
   if (FPending)
     return;
-  ++FRaises;
   FWindow->raise();
 }
 

@@ -29,8 +29,6 @@ public:
 
   bool nativeEventFilter(const QByteArray& EventType, void* Message, qintptr* Result) override;
 
-  // Answer how many times the window was raised, for the tests and the benchmark.
-  int Raises() const { return FRaises; }
   // Mark the window as frameless where no window manager manages it, and follow its stacking from the event
   // loop's next turn; done on its first show, once the window has its X window.
   void Watch();
@@ -62,7 +60,6 @@ private:
   // The root window, whose children's events tell of the stacking with no window manager.
   unsigned long FRootId = 0;
   unsigned long FStackingAtom = 0;
-  int FRaises = 0;
   // Whether a window manager keeps the stacking list; read when the window is first shown.
   bool FManaged = true;
   // Covered while MayRaise said no.
