@@ -224,7 +224,7 @@ bool TWindowSet::eventFilter(QObject* Watched, QEvent* Event)
   // The window manager raises the help window when it maps it and again when it activates it.
   const bool Raised = Event->type() == QEvent::Show || Event->type() == QEvent::WindowActivate;
   if (Watched == FForm4.get() && Raised && FVerAboutBox != nullptr &&
-      FVerAboutBox->isVisible() && TX11Desktop::OnX11() && !TX11Desktop::SelectionOwned("_NET_WM_CM_S")) {
+      FVerAboutBox->isVisible() && TX11Desktop::OnX11() && !FDesktop->Compositor()) {
     // Without a compositor the help window is opaque from its first frame: the splash goes above it.
     QTimer::singleShot(0, FVerAboutBox.get(), [Splash = FVerAboutBox.get()] {
       if (Splash->isVisible())

@@ -248,14 +248,6 @@ void TX11Desktop::ReadSelections()
   FTrayHost = Owned[1];
 }
 
-bool TX11Desktop::SelectionOwned(const char* Name)
-{
-  Display* D = XDisplay();
-  if (D == nullptr)
-    return false;
-  return XGetSelectionOwner(D, XInternAtom(D, ScreenSelection(D, Name).c_str(), False)) != None;
-}
-
 bool TX11Desktop::OnX11()
 {
   return QGuiApplication::platformName() == QLatin1String("xcb");

@@ -28,8 +28,6 @@ public:
   // Read both states again and signal what changed.
   void Poll();
 
-  // Answer whether the X selection Name (with the screen number appended) has an owner.
-  static bool SelectionOwned(const char* Name);
   // Answer whether the program runs on the X11 platform, where it can place its own windows.
   static bool OnX11();
   // Answer whether a shaped window shows nothing outside its shape: on an X server of its own, yes; on

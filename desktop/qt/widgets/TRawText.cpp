@@ -56,8 +56,8 @@ using TFaceFile = std::pair<QByteArray, int>;
 
 // Fontconfig's answers, which the start-up's font thread may find before the first window asks.
 std::mutex AnswersLock;
-std::map<QString, TFaceFile> Faces;
-std::map<QString, bool> Families;
+std::map<QString, TFaceFile> MatchedFaces;
+std::map<QString, bool> InstalledFamilies;
 
 // Answer the face fontconfig gives the families at PixelSize, Weight (OpenType's scale) and slant.
 TFaceFile MatchFace(const QStringList& Families, int PixelSize, int Weight, bool Italic)
@@ -65,8 +65,8 @@ TFaceFile MatchFace(const QStringList& Families, int PixelSize, int Weight, bool
   const QString Key = FaceKey(Families, PixelSize, Weight, Italic);
   {
     const std::lock_guard<std::mutex> Hold(AnswersLock);
-    const auto Known = Faces.find(Key);
-    if (Known != Faces.end())
+    const auto Known = MatchedFaces.find(Key);
+    if (Known != MatchedFaces.end())
       return Known->second;
   }
   FcPattern* Pattern = FcPatternCreate();
@@ -89,7 +89,7 @@ TFaceFile MatchFace(const QStringList& Families, int PixelSize, int Weight, bool
   if (Match != nullptr)
     FcPatternDestroy(Match);
   const std::lock_guard<std::mutex> Hold(AnswersLock);
-  return Faces.emplace(Key, std::move(Face)).first->second;
+  return MatchedFaces.emplace(Key, std::move(Face)).first->second;
 }
 
 } // namespace
@@ -124,8 +124,8 @@ bool TRawText::Installed(const QString& Name)
 {
   {
     const std::lock_guard<std::mutex> Hold(AnswersLock);
-    const auto Known = Families.find(Name);
-    if (Known != Families.end())
+    const auto Known = InstalledFamilies.find(Name);
+    if (Known != InstalledFamilies.end())
       return Known->second;
   }
   FcPattern* Pattern = FcPatternCreate();
@@ -138,7 +138,7 @@ bool TRawText::Installed(const QString& Name)
   FcObjectSetDestroy(Objects);
   FcPatternDestroy(Pattern);
   const std::lock_guard<std::mutex> Hold(AnswersLock);
-  return Families.emplace(Name, Any).first->second;
+  return InstalledFamilies.emplace(Name, Any).first->second;
 }
 
 std::optional<TRawText::TLine> TRawText::Lay(const QString& Text) const
